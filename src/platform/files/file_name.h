@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rlz::files {
+
+// Turns a space-padded, Windows-style file name item ("DATA\S0000ZR.DAT,BTRV   ") into the path
+// opened on this machine ("DATA/S0000ZR.DAT"): trailing spaces trimmed, a trailing ",BTRV" (the
+// record-manager suffix) stripped, '\' turned into '/'. No answer for a name that is empty or
+// holds a NUL byte. The result is only ever a plain path: never a URI, never part of SQL text.
+[[nodiscard]] std::optional<std::string> host_path_of(std::string_view name_item);
+
+}  // namespace rlz::files

@@ -1,0 +1,44 @@
+#include "platform/lang/runtime.h"
+
+#include <algorithm>
+
+#include "platform/lang/runtime_messages.h"
+
+namespace rlz::lang {
+
+void Runtime::start() { started_ = true; }
+
+std::int32_t Runtime::initialise(const OptionBlock& options) {
+  if (!started_) return 1;
+  const bool any_option = std::any_of(options.fields.begin(), options.fields.end(),
+                                      [](std::int32_t field) { return field != 0; });
+  return any_option ? 2 : 0;
+}
+
+void Runtime::stop() {
+  for (RuntimeFile* file : files_) file->close_at_stop();
+  started_ = false;
+}
+
+std::span<char> Runtime::bind_shared_area(std::string_view name, std::size_t size) {
+  auto known = areas_.find(name);
+  if (known == areas_.end()) {
+    known = areas_.emplace(std::string(name), std::vector<char>(size, '\0')).first;
+  } else if (known->second.size() != size) {
+    end_run("shared area " + std::string(name) + " bound with " + std::to_string(size) +
+            " bytes, but it has " + std::to_string(known->second.size()));
+  }
+  return known->second;
+}
+
+void Runtime::register_file(RuntimeFile& file) {
+  if (std::find(files_.begin(), files_.end(), &file) == files_.end()) files_.push_back(&file);
+}
+
+void Runtime::unregister_file(RuntimeFile& file) { std::erase(files_, &file); }
+
+void Runtime::end_event() {
+  for (RuntimeFile* file : files_) file->end_event();
+}
+
+}  // namespace rlz::lang

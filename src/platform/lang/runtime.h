@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rlz::lang {
+
+// The options of the language environment. This runtime knows no option: a block with any field
+// set is refused.
+struct OptionBlock {
+  std::array<std::int32_t, 8> fields{};
+};
+
+// A file that the runtime looks after on the program's behalf: at the end of every event its
+// changes are made durable, and when the runtime stops it is closed if still open.
+class RuntimeFile {
+ public:
+  virtual void end_event() = 0;
+  virtual void close_at_stop() = 0;
+
+ protected:
+  ~RuntimeFile() = default;
+};
+
+// The language runtime of one process: its lifetime, the named shared areas and the registered
+// files. The process has one; each test builds its own.
+class Runtime {
+ public:
+  Runtime() = default;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  void start();
+  // Returns 0 when the environment is ready, non-zero when it cannot be set up as asked.
+  [[nodiscard]] std::int32_t initialise(const OptionBlock& options);
+  // Closes every registered file that is still open.
+  void stop();
+
+  // The area of that name: the same name always gives the same bytes, zero until written.
+  // Binding a known name with another size is a run-time error.
+  std::span<char> bind_shared_area(std::string_view name, std::size_t size);
+
+  void register_file(RuntimeFile& file);
+  void unregister_file(RuntimeFile& file);
+  // The commit boundary: called when one event has been handled.
+  void end_event();
+
+ private:
+  bool started_ = false;
+  std::map<std::string, std::vector<char>, std::less<>> areas_;  // nodes never move
+  std::vector<RuntimeFile*> files_;
+};
+
+}  // namespace rlz::lang
