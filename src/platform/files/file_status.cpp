@@ -1,0 +1,65 @@
+#include "platform/files/file_status.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/lang/runtime_messages.h"
+
+namespace rlz::files {
+
+Outcome system_failure(FileStatus status, int error_number) {
+  return {status, std::strerror(error_number)};
+}
+
+Outcome open_failure(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return system_failure(FileStatus::kNotFound, error_number);
+    case EACCES:
+    case EPERM:
+      return system_failure(FileStatus::kNoPermission, error_number);
+    case ENAMETOOLONG:
+      return system_failure(FileStatus::kBadName, error_number);
+    default:
+      return system_failure(FileStatus::kIoError, error_number);
+  }
+}
+
+Condition condition_of(FileStatus status) {
+  switch (status) {
+    case FileStatus::kOk:
+      return Condition::kNone;
+    case FileStatus::kAtEnd:
+      return Condition::kAtEnd;
+    case FileStatus::kDuplicateKey:
+    case FileStatus::kNoRecord:
+      return Condition::kInvalidKey;
+    default:
+      return Condition::kOtherError;
+  }
+}
+
+void report_failure(std::string_view operation, std::string_view path, const Outcome& outcome) {
+  const auto code = static_cast<unsigned>(outcome.status);
+  std::string message = "file error: " + std::string(operation) + " ";
+  message += path.empty() ? std::string("(file not open)") : std::string(path);
+  message += " status ";
+  message += static_cast<char>('0' + code / 10);
+  message += static_cast<char>('0' + code % 10);
+  if (!outcome.detail.empty()) message += ": " + outcome.detail;
+  lang::report_runtime_message(message);
+}
+
+Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure,
+                   std::string_view operation, std::string_view path) {
+  const auto code = static_cast<unsigned>(outcome.status);
+  item[0] = static_cast<char>('0' + code / 10);
+  item[1] = static_cast<char>('0' + code % 10);
+  const Condition condition = condition_of(outcome.status);
+  if (condition == Condition::kOtherError && on_failure == OnFailure::kDefaultHandling) {
+    report_failure(operation, path, outcome);
+  }
+  return condition;
+}
+
+}  // namespace rlz::files

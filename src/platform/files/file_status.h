@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files/file_types.h"
+
+namespace rlz::files {
+
+// The two-digit file status codes of record-file handling (ISO/IEC 1989).
+enum class FileStatus : std::uint8_t {
+  kOk = 0,
+  kAtEnd = 10,
+  kDuplicateKey = 22,
+  kNoRecord = 23,
+  kIoError = 30,
+  kBadName = 31,
+  kNotFound = 35,
+  kNoPermission = 37,
+  kWrongOrganisation = 39,
+  kAlreadyOpen = 41,
+  kNotOpen = 42,
+  kNoPosition = 46,
+  kNotOpenForReading = 47,
+  kNotOpenForWriting = 48,
+  kNotOpenForChange = 49,
+  kLocked = 93,
+};
+
+// What one step of an operation came to; the detail is SQLite's or the system's own words.
+struct Outcome {
+  FileStatus status = FileStatus::kOk;
+  std::string detail;
+
+  [[nodiscard]] bool ok() const { return status == FileStatus::kOk; }
+};
+
+[[nodiscard]] Outcome system_failure(FileStatus status, int error_number);
+
+// The status for a file that could not be opened: kNotFound only when nothing is at the path.
+[[nodiscard]] Outcome open_failure(int error_number);
+
+[[nodiscard]] Condition condition_of(FileStatus status);
+
+// The default failure handling: one run-time message naming the operation, the file, the status
+// and the cause.
+void report_failure(std::string_view operation, std::string_view path, const Outcome& outcome);
+
+// Fills the status item and answers the condition; an outcome that is neither invalid key nor at
+// end also goes to the default failure handling when the caller asked for it.
+Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure,
+                   std::string_view operation, std::string_view path);
+
+}  // namespace rlz::files

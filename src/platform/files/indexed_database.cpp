@@ -1,0 +1,185 @@
+#include "platform/files/indexed_database.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "platform/files/master_creation.h"
+#include "platform/files/master_probe.h"
+#include "platform/files/master_schema.h"
+#include "platform/files/sqlite_errors.h"
+
+namespace rlz::files {
+namespace {
+
+// How long a writer waits for another process's lock before it gets kLocked instead.
+constexpr int kLockBoundMilliseconds = 1500;
+
+// By StartRelation: the nearest key on the relation's side, that side's nearest first.
+constexpr std::array<std::string_view, 5> kFindSql = {
+    "SELECT key, record FROM records WHERE key = ?1",
+    "SELECT key, record FROM records WHERE key > ?1 ORDER BY key LIMIT 1",
+    "SELECT key, record FROM records WHERE key >= ?1 ORDER BY key LIMIT 1",
+    "SELECT key, record FROM records WHERE key < ?1 ORDER BY key DESC LIMIT 1",
+    "SELECT key, record FROM records WHERE key <= ?1 ORDER BY key DESC LIMIT 1",
+};
+
+}  // namespace
+
+IndexedFile::Database::Database(std::string path, OpenMode mode)
+    : path_(std::move(path)), mode_(mode) {}
+
+Outcome IndexedFile::Database::allows(const Database* database, Access access) {
+  switch (access) {
+    case Access::kRead:
+      if (database == nullptr || database->mode_ == OpenMode::kOutput) {
+        return {FileStatus::kNotOpenForReading, "not open for input or input-output"};
+      }
+      break;
+    case Access::kWrite:
+      if (database == nullptr || database->mode_ == OpenMode::kInput) {
+        return {FileStatus::kNotOpenForWriting, "not open for output or input-output"};
+      }
+      break;
+    case Access::kChange:
+      if (database == nullptr || database->mode_ != OpenMode::kInputOutput) {
+        return {FileStatus::kNotOpenForChange, "not open for input-output"};
+      }
+      break;
+  }
+  return {};
+}
+
+std::string_view IndexedFile::Database::path_of(const Database* database) {
+  return database != nullptr ? std::string_view(database->path_) : std::string_view();
+}
+
+Outcome IndexedFile::Database::failure(int result_code) const {
+  return sqlite_failure(connection_.get(), result_code);
+}
+
+Outcome IndexedFile::Database::open() {
+  const bool writing = mode_ != OpenMode::kInput;
+  Outcome outcome = probe_master(path_, writing);
+  if (outcome.status == FileStatus::kNotFound && mode_ == OpenMode::kOutput) {
+    outcome = create_master(path_);
+    if (outcome.ok()) outcome = probe_master(path_, writing);
+  }
+  if (!outcome.ok()) return outcome;
+  outcome = connect();
+  if (outcome.ok()) outcome = verify_schema(connection_.get());
+  if (outcome.ok()) outcome = check_integrity();
+  if (outcome.ok()) outcome = prepare_statements();
+  return outcome;
+}
+
+Outcome IndexedFile::Database::connect() {
+  // Never SQLITE_OPEN_CREATE: only create_master() makes a file.
+  const int access = mode_ == OpenMode::kInput ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  Outcome outcome = open_connection(path_, access | SQLITE_OPEN_NOMUTEX, connection_);
+  if (!outcome.ok()) return outcome;
+  sqlite3_busy_timeout(connection_.get(), kLockBoundMilliseconds);
+  // WAL is a property of the file; how hard a commit syncs belongs to each connection.
+  const int result = sqlite3_exec(connection_.get(), "PRAGMA synchronous = FULL", nullptr,
+                                  nullptr, nullptr);
+  return result == SQLITE_OK ? Outcome{} : failure(result);
+}
+
+Outcome IndexedFile::Database::check_integrity() {
+  Statement check;
+  int result = check.prepare(connection_.get(), "PRAGMA quick_check(1)");
+  if (result != SQLITE_OK) return failure(result);
+  Statement::Run run(check);
+  result = run.step();
+  if (result != SQLITE_ROW) return failure(result);
+  const auto verdict = run.column(0);
+  const std::string_view words(verdict.data(), verdict.size());
+  if (words != "ok") return {FileStatus::kWrongOrganisation, std::string(words)};
+  return {};
+}
+
+Outcome IndexedFile::Database::prepare_statements() {
+  // A writer takes the write lock at the start of the event, so a read-then-write event never
+  // meets a snapshot that another process has made stale.
+  const char* begin_sql = mode_ == OpenMode::kInput ? "BEGIN" : "BEGIN IMMEDIATE";
+  std::vector<std::pair<Statement*, std::string_view>> statements = {
+      {&begin_, begin_sql},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&insert_, "INSERT INTO records(key, record) VALUES(?1, ?2)"},
+      {&update_, "UPDATE records SET record = ?2 WHERE key = ?1"},
+      {&erase_, "DELETE FROM records WHERE key = ?1"},
+  };
+  for (std::size_t i = 0; i < find_.size(); ++i) statements.emplace_back(&find_[i], kFindSql[i]);
+  for (const auto& [statement, sql] : statements) {
+    const int result = statement->prepare(connection_.get(), sql);
+    if (result != SQLITE_OK) return failure(result);
+  }
+  return {};
+}
+
+Outcome IndexedFile::Database::join_event() {
+  if (sqlite3_get_autocommit(connection_.get()) == 0) return {};
+  Statement::Run run(begin_);
+  const int result = run.step();
+  return result == SQLITE_DONE ? Outcome{} : failure(result);
+}
+
+Outcome IndexedFile::Database::end_event() {
+  if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
+  int result = Statement::Run(commit_).step();
+  if (result == SQLITE_DONE) return {};
+  Outcome outcome = failure(result);
+  if (sqlite3_get_autocommit(connection_.get()) == 0) {
+    result = Statement::Run(rollback_).step();
+    if (result != SQLITE_DONE) outcome.detail += "; rollback: " + failure(result).detail;
+  }
+  return outcome;
+}
+
+Outcome IndexedFile::Database::find(StartRelation relation, std::span<const char> key,
+                                    std::span<char> record) {
+  Outcome outcome = join_event();
+  if (!outcome.ok()) return outcome;
+  Statement::Run run(find_[static_cast<std::size_t>(relation)]);
+  const int result = run.bind(1, key).step();
+  if (result == SQLITE_DONE) return {FileStatus::kNoRecord, {}};
+  if (result != SQLITE_ROW) return failure(result);
+  const auto stored = run.column(1);
+  if (!record.empty() && stored.size() != record.size()) {
+    return {FileStatus::kIoError, "stored record of " + std::to_string(stored.size()) +
+                                      " bytes where " + std::to_string(record.size()) +
+                                      " are expected"};
+  }
+  const auto stored_key = run.column(0);
+  found_key_.assign(stored_key.begin(), stored_key.end());
+  if (!record.empty()) std::copy(stored.begin(), stored.end(), record.begin());
+  return {};
+}
+
+Outcome IndexedFile::Database::insert(std::span<const char> key,
+                                      std::span<const char> record) {
+  return change(insert_, key, record);
+}
+
+Outcome IndexedFile::Database::update(std::span<const char> key,
+                                      std::span<const char> record) {
+  return change(update_, key, record);
+}
+
+Outcome IndexedFile::Database::erase(std::span<const char> key) { return change(erase_, key, {}); }
+
+Outcome IndexedFile::Database::change(Statement& statement, std::span<const char> key,
+                                      std::span<const char> record) {
+  Outcome outcome = join_event();
+  if (!outcome.ok()) return outcome;
+  Statement::Run run(statement);
+  run.bind(1, key);
+  if (!record.empty()) run.bind(2, record);
+  const int result = run.step();
+  if (result != SQLITE_DONE) return failure(result);
+  if (sqlite3_changes(connection_.get()) == 0) return {FileStatus::kNoRecord, {}};
+  return {};
+}
+
+}  // namespace rlz::files

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/file_status.h"
+#include "platform/files/indexed_file.h"
+#include "platform/files/sqlite_connection.h"
+#include "platform/files/sqlite_statement.h"
+
+namespace rlz::files {
+
+// One open indexed file: the connection, its statements, the event's transaction and the
+// position for sequential reads.
+class IndexedFile::Database {
+ public:
+  enum class Access { kRead, kWrite, kChange };
+
+  Database(std::string path, OpenMode mode);
+
+  // Opens an existing file of ours, or in output mode creates one where nothing is; anything
+  // else at the path is left as it is.
+  Outcome open();
+
+  // kOk when `database` is open in a mode that allows `access`, else the status that says not.
+  static Outcome allows(const Database* database, Access access);
+  // The path, or nothing when the file is not open.
+  static std::string_view path_of(const Database* database);
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+  // Commits the event's transaction, if one is running; one that fails to commit is rolled back.
+  Outcome end_event();
+
+  // Reading by key and sequentially; each leaves the position that the next sequential read
+  // starts from.
+  Outcome read_key(std::span<const char> key, std::span<char> record);
+  Outcome start(StartRelation relation, std::span<const char> key);
+  Outcome read_adjacent(bool forward, std::span<char> record);
+
+  Outcome insert(std::span<const char> key, std::span<const char> record);
+  // kNoRecord when no record has the key.
+  Outcome update(std::span<const char> key, std::span<const char> record);
+  Outcome erase(std::span<const char> key);
+
+ private:
+  // Where the next sequential read starts: at `key` itself (just after a start) or beyond it.
+  // Positions are keys, so a record deleted in between does not break them.
+  struct Position {
+    std::vector<char> key;
+    bool valid = false;
+    bool inclusive = false;
+  };
+
+  // Every operation runs inside the event's transaction, begun by the first of them.
+  Outcome join_event();
+  Outcome connect();
+  Outcome check_integrity();
+  Outcome prepare_statements();
+  // The record nearest `key` in the direction of `relation`, copied to `record` unless that is
+  // empty; its key goes to found_key_. kNoRecord when there is none.
+  Outcome find(StartRelation relation, std::span<const char> key, std::span<char> record);
+  // A read or start that succeeded leaves the position at the record it found; one that
+  // failed leaves none.
+  void settle_position(const Outcome& outcome, bool inclusive);
+  Outcome change(Statement& statement, std::span<const char> key, std::span<const char> record);
+  Outcome failure(int result_code) const;
+
+  std::string path_;
+  OpenMode mode_;
+  Connection connection_;
+  Statement begin_;
+  Statement commit_;
+  Statement rollback_;
+  std::array<Statement, 5> find_;  // by StartRelation
+  Statement insert_;
+  Statement update_;
+  Statement erase_;
+  std::vector<char> found_key_;
+  Position position_;
+};
+
+}  // namespace rlz::files

@@ -1,0 +1,60 @@
+#include "platform/files/master_creation.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files/master_schema.h"
+#include "platform/files/sqlite_connection.h"
+#include "platform/files/sqlite_errors.h"
+
+namespace rlz::files {
+namespace {
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+Outcome sync_path(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return system_failure(FileStatus::kIoError, errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int error_number = errno;
+  ::close(fd);
+  return synced ? Outcome{} : system_failure(FileStatus::kIoError, error_number);
+}
+
+// The schema goes in while the file still has a rollback journal, so that the header on disk
+// carries our application id from the start; WAL is switched on last and stays on the file.
+Outcome build_empty_master(const std::string& path) {
+  Connection connection;
+  Outcome outcome =
+      open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
+  if (!outcome.ok()) return outcome;
+  outcome = install_schema(connection.get());
+  if (!outcome.ok()) return outcome;
+  const int result = sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr,
+                                  nullptr, nullptr);
+  if (result != SQLITE_OK) return sqlite_failure(connection.get(), result);
+  connection.reset();
+  return sync_path(path, O_RDONLY);
+}
+
+}  // namespace
+
+Outcome create_master(const std::string& path) {
+  const std::string draft = path + ".new" + std::to_string(::getpid());
+  ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
+  Outcome outcome = build_empty_master(draft);
+  if (outcome.ok() && ::link(draft.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    outcome = system_failure(FileStatus::kIoError, errno);
+  }
+  ::unlink(draft.c_str());
+  if (!outcome.ok()) return outcome;
+  return sync_path(directory_of(path), O_RDONLY | O_DIRECTORY);
+}
+
+}  // namespace rlz::files

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "platform/files/file_status.h"
+
+namespace rlz::files {
+
+// Creates an empty indexed file (our schema, WAL journal) at `path`, where nothing is yet.
+// The file is built and synced under a temporary name and then linked into place, so the name
+// never shows a half-made file and a file that appeared there meanwhile is never replaced (the
+// answer is then also kOk: the caller looks at whatever is there, as for any existing file).
+[[nodiscard]] Outcome create_master(const std::string& path);
+
+}  // namespace rlz::files
