@@ -1,0 +1,215 @@
+// The cost of one event through the entry point against the same record-file operations called
+// directly, on a master of 10,000 records.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/lang/decimal_field.h"
+#include "platform/lang/runtime.h"
+#include "platform/lang/text_field.h"
+#include "procedures/controls.h"
+#include "procedures/program.h"
+#include "quiet_window.h"
+#include "shell/entry_point.h"
+#include "support/master_file.h"
+#include "support/scratch_directory.h"
+
+namespace rlz::bench {
+namespace {
+
+using procedures::kSlotBBack;
+using procedures::kSlotBDel;
+using procedures::kSlotBNext;
+using procedures::kSlotBUpd;
+using procedures::kSlotGZeikbn;
+using procedures::kSlotPush10;
+
+constexpr int kRecords = 10'000;
+
+std::string code_text(int code) {
+  std::string text(4, '0');
+  lang::set_unsigned(text, static_cast<unsigned long>(code));
+  return text;
+}
+
+// Codes in a scattered order, so that no benchmark reads the same page over and over.
+int scattered_code(std::int64_t iteration) { return static_cast<int>((iteration * 7919) % kRecords); }
+
+// The program with its window open on a master of 10,000 records, in a scratch directory.
+class OpenProgram {
+ public:
+  OpenProgram() {
+    std::filesystem::create_directory("DATA");
+    std::vector<std::string> records;
+    for (int code = 0; code < kRecords; ++code) {
+      records.push_back(testing::master_record(code_text(code), "NAME " + code_text(code), "00500", "S"));
+    }
+    testing::write_master(testing::kMasterPath, records);
+    window.open_form();
+  }
+
+  // Puts a code into the record buffer, as the procedures do before a keyed operation.
+  void set_key(int code) {
+    lang::set_unsigned(program.master.zr_rec.zr_zeikbn(), static_cast<unsigned long>(code));
+  }
+  void type_code(int code) { window.type_number(kSlotGZeikbn, std::int64_t{code} * 10'000); }
+  files::IndexedFile& zr_f() { return program.master.zr_f; }
+
+  testing::ScratchDirectory scratch;
+  lang::Runtime runtime;
+  QuietWindow window{&RLZ630};
+  procedures::Program program{runtime, window};
+  shell::ProgramBinding binding{program};
+};
+
+void BM_EntryLookUp(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    open.type_code(scattered_code(i++));
+    open.window.press_return(kSlotGZeikbn, forms::kEventPictureReturn);
+  }
+}
+
+void BM_DirectLookUp(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    open.set_key(scattered_code(i++));
+    open.zr_f().read_key();
+    open.runtime.end_event();
+  }
+}
+
+template <std::size_t Button>
+void BM_EntryStep(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    open.type_code(1 + scattered_code(i++) % (kRecords - 2));
+    open.window.click(Button);
+  }
+}
+
+template <files::StartRelation Relation>
+void BM_DirectStep(benchmark::State& state) {
+  OpenProgram open;
+  const bool forwards = Relation == files::StartRelation::kGreater;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    open.set_key(1 + scattered_code(i++) % (kRecords - 2));
+    open.zr_f().start(Relation);
+    if (forwards) {
+      open.zr_f().read_next();
+    } else {
+      open.zr_f().read_previous();
+    }
+    open.zr_f().read_key();
+    open.runtime.end_event();
+  }
+}
+
+void BM_EntryUpdate(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    open.type_code(scattered_code(i++));
+    open.window.click(kSlotBUpd);
+  }
+}
+
+void BM_DirectUpdate(benchmark::State& state) {
+  OpenProgram open;
+  auto& zr_rec = open.program.master.zr_rec;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    open.set_key(scattered_code(i++));
+    open.zr_f().read_key();
+    // What the update button stores from the window's empty fields.
+    lang::fill_spaces(zr_rec.zr_zeinam());
+    lang::fill_spaces(zr_rec.zr_zeinams());
+    lang::set_unsigned(zr_rec.zr_zeiritu(), 0);
+    open.zr_f().rewrite();
+    open.runtime.end_event();
+  }
+}
+
+// Deletes one record per iteration and puts it back outside the timing.
+template <bool ThroughEntryPoint>
+void BM_Delete(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const int code = scattered_code(i++);
+    if constexpr (ThroughEntryPoint) {
+      open.type_code(code);
+      open.window.click(kSlotBDel);
+    } else {
+      open.set_key(code);
+      open.zr_f().read_key();
+      open.zr_f().erase();
+      open.runtime.end_event();
+    }
+    state.PauseTiming();
+    open.set_key(code);
+    open.zr_f().write();
+    open.runtime.end_event();
+    state.ResumeTiming();
+  }
+}
+
+// The codes of bulk creation, removed from the master before each timed run.
+std::vector<int> bulk_codes() {
+  std::vector<int> codes;
+  for (int d1 : {1, 2})
+    for (int d2 : {1, 2, 3, 4, 9})
+      for (int d3 : {1, 2, 3, 7, 8, 9})
+        for (int d4 = 1; d4 <= 5; ++d4) codes.push_back(d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+  return codes;
+}
+
+template <bool ThroughEntryPoint>
+void BM_BulkCreation(benchmark::State& state) {
+  OpenProgram open;
+  const auto codes = bulk_codes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int code : codes) {
+      open.set_key(code);
+      open.zr_f().erase();
+    }
+    open.runtime.end_event();
+    state.ResumeTiming();
+    if constexpr (ThroughEntryPoint) {
+      open.window.click(kSlotPush10);
+    } else {
+      for (int code : codes) {
+        open.set_key(code);
+        open.zr_f().write();
+      }
+      open.runtime.end_event();
+    }
+  }
+}
+
+BENCHMARK(BM_EntryLookUp);
+BENCHMARK(BM_DirectLookUp);
+BENCHMARK(BM_EntryStep<kSlotBNext>)->Name("BM_EntryNext");
+BENCHMARK(BM_DirectStep<files::StartRelation::kGreater>)->Name("BM_DirectNext");
+BENCHMARK(BM_EntryStep<kSlotBBack>)->Name("BM_EntryPrevious");
+BENCHMARK(BM_DirectStep<files::StartRelation::kLess>)->Name("BM_DirectPrevious");
+BENCHMARK(BM_EntryUpdate);
+BENCHMARK(BM_DirectUpdate);
+BENCHMARK(BM_Delete<true>)->Name("BM_EntryDelete");
+BENCHMARK(BM_Delete<false>)->Name("BM_DirectDelete");
+BENCHMARK(BM_BulkCreation<true>)->Name("BM_EntryBulkCreation");
+BENCHMARK(BM_BulkCreation<false>)->Name("BM_DirectBulkCreation");
+
+}  // namespace
+}  // namespace rlz::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,24 @@
+// RLZ630: the tax-rate master maintenance window.
+
+#include <cstdint>
+
+#include "platform/forms/qt/qt_forms_runtime.h"
+#include "platform/lang/runtime.h"
+#include "procedures/program.h"
+#include "shell/entry_point.h"
+#include "shell/rlz630_form.h"
+
+int main(int argc, char** argv) {
+  rlz::lang::Runtime runtime;
+  runtime.start();
+  if (const std::int32_t status = runtime.initialise(rlz::lang::OptionBlock{})) return status;
+
+  rlz::forms::QtFormsRuntime forms(rlz::shell::rlz630_application(), &RLZ630);
+  rlz::procedures::Program program(runtime, forms);
+  rlz::shell::ProgramBinding binding(program);
+  const int result = forms.start_application(argc, argv);
+
+  // Closes what the program left open, e.g. when the window was closed by its title bar.
+  runtime.stop();
+  return result;
+}
