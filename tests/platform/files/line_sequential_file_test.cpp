@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files_test_support.h"
+#include "platform/files/line_sequential_file.h"
+
+namespace rlz::files {
+namespace {
+
+using test_support::file_bytes;
+using test_support::write_file;
+
+constexpr std::size_t kAreaSize = 256;
+
+struct TextFile {
+  std::array<char, kAreaSize> area{};
+  std::array<char, 2> status{'0', '0'};
+  LineSequentialFile file{area, status};
+
+  [[nodiscard]] std::string status_text() const { return {status.begin(), status.end()}; }
+};
+
+struct LinesCase {
+  std::string_view name;
+  std::string content;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LinesCase& lines_case, std::ostream* out) { *out << lines_case.name; }
+
+const std::string k300 = std::string(300, 'x');
+
+class LineSequentialLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(LineSequentialLines, ReadsEachLineIntoTheAreaThenAtEnd) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("KKPATH.SET");
+  write_file(path, GetParam().content);
+  TextFile text;
+  ASSERT_EQ(text.file.open(OpenMode::kInput, path), Condition::kNone);
+  for (const auto& line : GetParam().lines) {
+    SCOPED_TRACE(line);
+    text.area.fill('?');
+    ASSERT_EQ(text.file.read_next(), Condition::kNone);
+    EXPECT_EQ(text.status_text(), "00");
+    EXPECT_EQ(text.file.line_length(), line.size());
+    std::string expected = line;
+    expected.resize(kAreaSize, ' ');
+    EXPECT_EQ(std::string(text.area.begin(), text.area.end()), expected);
+  }
+  EXPECT_EQ(text.file.read_next(), Condition::kAtEnd);
+  EXPECT_EQ(text.status_text(), "10");
+  EXPECT_EQ(text.file.close(), Condition::kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineSequentialLines,
+    ::testing::Values(
+        LinesCase{"Lf", "C:\\ACC\\DATA\nsecond\n", {"C:\\ACC\\DATA", "second"}},
+        LinesCase{"CrLf", "DATA2\r\nsecond\r\n", {"DATA2", "second"}},
+        LinesCase{"NoFinalNewline", "DATA2\nlast", {"DATA2", "last"}},
+        LinesCase{"EmptyLines", "\n\r\nx\n", {"", "", "x"}},
+        LinesCase{"CrNotBeforeLfIsData", "a\rb\r\r\n", {"a\rb\r"}},
+        LinesCase{"LongLineIsCutAndItsRestSkipped", k300 + "\r\nnext\n",
+                  {std::string(kAreaSize, 'x'), "next"}},
+        LinesCase{"LineOfExactlyTheArea", std::string(kAreaSize, 'y') + "\nz",
+                  {std::string(kAreaSize, 'y'), "z"}},
+        LinesCase{"BinaryBytes", std::string("a\0b\xff\x1a\x82\xa0", 7) + "\n",
+                  {std::string("a\0b\xff\x1a\x82\xa0", 7)}},
+        LinesCase{"EmptyFile", "", {}}),
+    [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
+
+TEST(LineSequentialOpen, MissingFileIs35AndADirectoryIs37) {
+  test_support::TempDir dir;
+  TextFile text;
+  EXPECT_EQ(text.file.open(OpenMode::kInput, dir.file("KKPATH.SET"), OnFailure::kReturn),
+            Condition::kOtherError);
+  EXPECT_EQ(text.status_text(), "35");
+  EXPECT_EQ(text.file.open(OpenMode::kInput, dir.path(), OnFailure::kReturn),
+            Condition::kOtherError);
+  EXPECT_EQ(text.status_text(), "37");
+  EXPECT_FALSE(text.file.is_open());
+}
+
+TEST(LineSequentialOpen, AnyModeButInputIsRefusedAndTheFileLeftAlone) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("KKPATH.SET");
+  write_file(path, "DATA\n");
+  for (const auto mode : {OpenMode::kOutput, OpenMode::kInputOutput}) {
+    TextFile text;
+    EXPECT_EQ(text.file.open(mode, path, OnFailure::kReturn), Condition::kOtherError);
+    EXPECT_EQ(text.status_text(), "37");
+    EXPECT_EQ(file_bytes(path), "DATA\n");
+  }
+}
+
+TEST(LineSequentialOpen, ReadAndCloseNeedAnOpenFileAndOpenAClosedOne) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("KKPATH.SET");
+  write_file(path, "DATA\n");
+  TextFile text;
+  EXPECT_EQ(text.file.read_next(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(text.status_text(), "47");
+  EXPECT_EQ(text.file.close(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(text.status_text(), "42");
+  ASSERT_EQ(text.file.open(OpenMode::kInput, path), Condition::kNone);
+  EXPECT_EQ(text.file.open(OpenMode::kInput, path, OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(text.status_text(), "41");
+  text.file.close_at_stop();
+  EXPECT_FALSE(text.file.is_open());
+}
+
+}  // namespace
+}  // namespace rlz::files
