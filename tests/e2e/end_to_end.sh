@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the real rlz630 under a virtual X display and works it as an operator does, with real X key
+# and mouse events: looks a code up, types a Japanese name, a symbol and a rate, stores them with the
+# update button, ends with [END], and then checks the record in the master file.
+# Usage: xvfb-run -a end_to_end.sh RLZ630_BINARY SCREENSHOT_PNG
+set -euo pipefail
+binary=$(realpath "$1")
+screenshot=$(realpath -m "$2")
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+mkdir DATA
+
+unset QT_QPA_PLATFORM
+
+"$binary" 2>"$work/stderr.txt" &
+app=$!
+window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# The focus starts in the code field: code, Return, name, Return, symbol, Return, rate, Return.
+xdotool type --delay 30 "102"
+xdotool key Return
+xdotool type --delay 60 "課税売上"
+xdotool key Return
+xdotool type --delay 60 "課"
+xdotool key Return
+xdotool type --delay 30 "5.5"
+xdotool key Return
+sleep 0.3
+mkdir -p "$(dirname "$screenshot")"
+import -window root "$screenshot"
+
+click() {  # a control by its position in the form
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.3
+}
+click 464 79    # 更新 (update)
+click 545 50    # [END]
+
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then echo "the window did not close after [END]" >&2; exit 1; fi
+wait "$app" || { echo "rlz630 ended with $?" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+app=
+
+name=$(printf '課税売上' | iconv -f UTF-8 -t CP932 | xxd -p)
+symbol=$(printf '課' | iconv -f UTF-8 -t CP932 | xxd -p)
+expected=$(printf '0102' | xxd -p)${name}$(printf '%12s' '' | xxd -p)$(printf '00550' | xxd -p)${symbol}$(printf '%038d' 0)
+expected=${expected^^}
+actual=$(sqlite3 DATA/S0000ZR.DAT "SELECT hex(record) FROM records WHERE key = CAST('0102' AS BLOB);")
+if [ "$actual" != "$expected" ]; then
+  echo "record 0102 in the master:" >&2
+  echo "  expected $expected" >&2
+  echo "  actual   $actual" >&2
+  exit 1
+fi
+echo "record 0102 stored as typed; screenshot at $screenshot"
