@@ -1,0 +1,93 @@
+#include "platform/forms/qt/form_builder.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QString>
+#include <utility>
+
+namespace rlz::forms {
+namespace {
+
+QColor to_color(const Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+QFont control_font(const FontSpec& spec) {
+  const QString family = QString::fromStdString(spec.family);
+  if (!QFontDatabase::hasFamily(family)) QFont::insertSubstitution(family, kSubstituteFontFamily);
+  QFont font(family);
+  font.setPixelSize(spec.pixel_height);
+  font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  return font;
+}
+
+Qt::WindowFlags window_flags(const FormDefinition& form) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (form.minimise_button) flags |= Qt::WindowMinimizeButtonHint;
+  if (form.maximise_button) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+void fill_background(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+    palette.setColor(role, colour);
+  }
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
+QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
+  const QString caption = QString::fromStdString(control.caption);
+  switch (control.kind) {
+    case ControlKind::kTextLabel:
+      return new QLabel(caption, &parent);
+    case ControlKind::kPushButton: {
+      auto* button = new QPushButton(caption, &parent);
+      // Return on a focused button presses it, as Space does.
+      button->setAutoDefault(true);
+      return button;
+    }
+    case ControlKind::kPicField: {
+      auto* field = new QLineEdit(&parent);
+      field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      return field;
+    }
+    case ControlKind::kEditField:
+      return new QLineEdit(&parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed) {
+  const Geometry& frame = form.geometry;
+  BuiltForm built{
+      std::make_unique<FormWindow>(QSize(frame.width, frame.height), form.sizing_border, std::move(on_closed)),
+      {}};
+  FormWindow& window = *built.window;
+  window.setWindowFlags(window_flags(form));
+  window.setWindowTitle(QString::fromStdString(form.caption));
+  window.move(frame.x, frame.y);  // a window's position is that of its frame
+  fill_background(window, to_color(form.background));
+
+  const QFont font = control_font(form.control_font);
+  const QColor control_colour = to_color(form.control_background);
+  for (const ControlDefinition& control : form.controls) {
+    QWidget* widget = make_widget(control, window);
+    const Geometry& area = control.geometry;
+    widget->setGeometry(area.x, area.y, area.width, area.height);
+    widget->setFont(font);
+    fill_background(*widget, control_colour);
+    if (!control.visible) widget->hide();
+    built.controls.push_back(widget);
+  }
+  return built;
+}
+
+}  // namespace rlz::forms

@@ -1,0 +1,190 @@
+#include "platform/forms/qt/qt_forms_runtime.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+#include <utility>
+
+#include "platform/forms/qt/cp932_text.h"
+#include "platform/forms/qt/cp932_validator.h"
+#include "platform/forms/qt/form_builder.h"
+#include "platform/forms/qt/picture_validator.h"
+#include "platform/forms/qt/runtime_message_box.h"
+
+namespace rlz::forms {
+namespace {
+
+// Handles are numbers of the runtime's own, unlike slot numbers, so that a program that mixes
+// the two up fails at once.
+constexpr ControlHandle kFormHandle = 0x1000;
+constexpr ControlHandle kHandleStride = 0x10;
+
+ControlHandle handle_of_slot(std::size_t slot) {
+  return kFormHandle + static_cast<ControlHandle>(slot) * kHandleStride;
+}
+
+QLineEdit& line_edit(QWidget* field) { return *static_cast<QLineEdit*>(field); }
+
+void show_text(QWidget* field, const TextValue& text) { line_edit(field).setText(decode_cp932(text.trimmed())); }
+
+}  // namespace
+
+QtFormsRuntime::QtFormsRuntime(ApplicationDefinition application, EntryPoint entry_point)
+    : application_(std::move(application)), entry_point_(entry_point) {}
+
+QtFormsRuntime::~QtFormsRuntime() = default;
+
+int QtFormsRuntime::start_application(int argc, char** argv) {
+  QApplication application(argc, argv);
+  open_form();
+  const int exit_code = run_event_loop();
+  discard_form();  // widgets may not outlive the application
+  return exit_code;
+}
+
+void QtFormsRuntime::open_form() {
+  BuiltForm built = build_form(application_.form, [this] { on_form_closed(); });
+  form_ = std::move(built.window);
+  form_handle_ = handle_of_slot(0);
+  for (std::size_t index = 0; index < built.controls.size(); ++index) {
+    add_control(application_.form.controls[index], built.controls[index]);
+  }
+
+  deliver(form_handle_, 0, kMessageRegister, 0);
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    deliver(controls_[index].handle, static_cast<std::int32_t>(index + 1), kMessageRegister, 0);
+  }
+  form_->show();
+  form_open_ = true;
+  message_listener_.emplace([this](std::string_view message) { show_runtime_message(*form_, message); });
+  deliver(form_handle_, 0, kMessageFormOpened, 0);
+  deliver(form_handle_, 0, kMessageFormStart, 0);
+}
+
+int QtFormsRuntime::run_event_loop() {
+  // The loop ends with the last window, which the form is: a message box over it belongs to it.
+  return form_open_ ? QApplication::exec() : kExitCode;
+}
+
+QWidget* QtFormsRuntime::control(std::size_t slot) const {
+  return slot >= 1 && slot <= controls_.size() ? controls_[slot - 1].widget : nullptr;
+}
+
+void QtFormsRuntime::add_control(const ControlDefinition& definition, QWidget* widget) {
+  const std::int32_t slot = static_cast<std::int32_t>(controls_.size() + 1);
+  const ControlHandle handle = handle_of_slot(controls_.size() + 1);
+  Control control{handle, definition.kind, widget, std::nullopt};
+  const auto raise = [this, handle, slot](std::int32_t event) {
+    return [this, handle, slot, event] { deliver(handle, slot, kMessageControlEvent, event); };
+  };
+
+  switch (definition.kind) {
+    case ControlKind::kPicField: {
+      control.picture = Picture::parse(definition.picture);
+      if (!control.picture) {
+        lang::end_run("control " + definition.name + " has a picture that cannot be shown: \"" +
+                      definition.picture + "\"");
+      }
+      QLineEdit& field = line_edit(widget);
+      field.setValidator(new PictureValidator(*control.picture, &field));
+      QObject::connect(&field, &QLineEdit::returnPressed, form_.get(), raise(kEventPictureReturn));
+      break;
+    }
+    case ControlKind::kEditField: {
+      QLineEdit& field = line_edit(widget);
+      field.setValidator(new Cp932Validator(&field));
+      QObject::connect(&field, &QLineEdit::returnPressed, form_.get(), raise(kEventEditReturn));
+      break;
+    }
+    case ControlKind::kPushButton:
+      QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, form_.get(), raise(kEventClick));
+      break;
+    case ControlKind::kTextLabel:
+      break;
+  }
+  controls_.push_back(std::move(control));
+}
+
+void QtFormsRuntime::deliver(ControlHandle handle, std::int32_t slot, std::int32_t message, std::int32_t event) {
+  // Each message gets a call of its own, even one raised while another call is still running:
+  // the arguments live in this frame, and nothing here is shared between calls.
+  entry_point_(&handle, &slot, &message, &event);
+}
+
+void QtFormsRuntime::on_form_closed() {
+  form_open_ = false;
+  message_listener_.reset();
+}
+
+void QtFormsRuntime::discard_form() {
+  message_listener_.reset();
+  controls_.clear();
+  form_.reset();
+}
+
+const QtFormsRuntime::Control* QtFormsRuntime::find(ControlHandle handle) const {
+  for (const Control& control : controls_) {
+    if (control.handle == handle) return &control;
+  }
+  return nullptr;
+}
+
+const QtFormsRuntime::Control* QtFormsRuntime::find_field(ControlHandle handle, ControlKind kind) const {
+  const Control* control = find(handle);
+  return control != nullptr && control->kind == kind ? control : nullptr;
+}
+
+std::int32_t QtFormsRuntime::edit_set_text(ControlHandle control, const TextValue& text) {
+  const Control* edit = find_field(control, ControlKind::kEditField);
+  if (edit == nullptr) return kFailed;
+  show_text(edit->widget, text);
+  return kDone;
+}
+
+std::int32_t QtFormsRuntime::edit_get_text(ControlHandle control, TextValue& text) {
+  const Control* edit = find_field(control, ControlKind::kEditField);
+  if (edit == nullptr) return kFailed;
+  const std::optional<std::string> encoded = encode_cp932(line_edit(edit->widget).text());
+  text = TextValue::from(encoded.value_or(std::string()));
+  return encoded ? kDone : kFailed;
+}
+
+std::int32_t QtFormsRuntime::pic_set_numeric(ControlHandle control, const NumericValue& value) {
+  const Control* pic = find_field(control, ControlKind::kPicField);
+  if (pic == nullptr) return kFailed;
+  // Right-aligned, the spaces of suppressed zeros show as nothing and would only be in the
+  // operator's way while editing.
+  line_edit(pic->widget).setText(QString::fromLatin1(pic->picture->edit(value)).trimmed());
+  return kDone;
+}
+
+std::int32_t QtFormsRuntime::pic_get_numeric(ControlHandle control, NumericValue& value) {
+  const Control* pic = find_field(control, ControlKind::kPicField);
+  if (pic == nullptr) return kFailed;
+  value = read_numeric(line_edit(pic->widget).text().toLatin1().toStdString());
+  return kDone;
+}
+
+std::int32_t QtFormsRuntime::pic_set_alphanumeric(ControlHandle control, const TextValue& text) {
+  const Control* pic = find_field(control, ControlKind::kPicField);
+  if (pic == nullptr) return kFailed;
+  show_text(pic->widget, text);
+  return kDone;
+}
+
+std::int32_t QtFormsRuntime::set_focus(ControlHandle control) {
+  QWidget* widget = control == form_handle_ ? form_.get() : nullptr;
+  if (const Control* found = find(control)) widget = found->widget;
+  if (widget == nullptr) return kFailed;
+  widget->setFocus(Qt::OtherFocusReason);
+  return kDone;
+}
+
+std::int32_t QtFormsRuntime::close_myself(ControlHandle form) {
+  if (form != form_handle_ || !form_) return kFailed;
+  form_->close();
+  return kDone;
+}
+
+}  // namespace rlz::forms

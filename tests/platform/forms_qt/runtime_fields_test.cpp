@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <string>
+
+#include "platform/forms_qt/test_form.h"
+
+namespace rlz::forms::test {
+namespace {
+
+constexpr std::int64_t kUnit = NumericValue::kScale;
+
+using PictureFields = OpenTestForm;
+
+TEST_F(PictureFields, TakeOnlyWhatTheirPictureCanShow) {
+  struct Case {
+    std::size_t slot;
+    const char* typed;
+    const char* shown;
+    std::int64_t scaled;
+  };
+  const Case cases[] = {
+      {kCodeSlot, "0102", "0102", 102 * kUnit},  {kCodeSlot, "12345", "1234", 1234 * kUnit},
+      {kCodeSlot, "12a3", "123", 123 * kUnit},   {kCodeSlot, "-7", "7", 7 * kUnit},
+      {kCodeSlot, "1.5", "15", 15 * kUnit},      {kRateSlot, "123.45", "123.45", 1234500},
+      {kRateSlot, "1234", "123", 123 * kUnit},   {kRateSlot, "12.345", "12.34", 123400},
+      {kRateSlot, "-5", "5", 5 * kUnit},         {kRateSlot, "+1 ", "1", 1 * kUnit},
+      {kRateSlot, ".5", ".5", 5000},             {kRateSlot, "1.2.3", "1.23", 12300},
+      {kRateSlot, "１２", "", 0},                 // full-width digits are no digits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.slot) + " \"" + c.typed + "\"");
+    QLineEdit& field = line_edit(c.slot);
+    field.clear();
+    type_text(field, QString::fromUtf8(c.typed));
+    EXPECT_EQ(field.text(), QString::fromUtf8(c.shown));
+    NumericValue value;
+    EXPECT_EQ(runtime_.pic_get_numeric(handle_of(c.slot), value), QtFormsRuntime::kDone);
+    EXPECT_EQ(value.to_scaled(), c.scaled);
+  }
+}
+
+TEST_F(PictureFields, ShowAValueThroughTheirPictureRightAligned) {
+  struct Case {
+    std::size_t slot;
+    std::int64_t scaled;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kCodeSlot, 102 * kUnit, "0102"}, {kCodeSlot, 12345 * kUnit, "2345"}, {kCodeSlot, -7 * kUnit, "0007"},
+      {kRateSlot, 5000, "0.50"},        {kRateSlot, 5 * kUnit, "5.00"},     {kRateSlot, -32500, "3.25"},
+      {kRateSlot, 1234560, "123.45"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.slot) + " " + std::to_string(c.scaled));
+    EXPECT_EQ(runtime_.pic_set_numeric(handle_of(c.slot), NumericValue::from_scaled(c.scaled)),
+              QtFormsRuntime::kDone);
+    EXPECT_EQ(line_edit(c.slot).text(), c.shown);
+    EXPECT_TRUE(line_edit(c.slot).alignment() & Qt::AlignRight);
+  }
+}
+
+TEST_F(PictureFields, ReadPlusZeroWhenEmptyAndAreEmptiedBySpaces) {
+  NumericValue value = NumericValue::from_scaled(-1);
+  runtime_.pic_get_numeric(handle_of(kRateSlot), value);
+  EXPECT_EQ(value, NumericValue());
+
+  runtime_.pic_set_numeric(handle_of(kCodeSlot), NumericValue::from_scaled(102 * kUnit));
+  EXPECT_EQ(runtime_.pic_set_alphanumeric(handle_of(kCodeSlot), TextValue()), QtFormsRuntime::kDone);
+  EXPECT_EQ(line_edit(kCodeSlot).text(), "");
+  runtime_.pic_get_numeric(handle_of(kCodeSlot), value);
+  EXPECT_EQ(value, NumericValue());
+}
+
+class TextFields : public OpenTestForm {
+ protected:
+  // Vendor characters, an IBM extension and half-width katakana.
+  static constexpr const char* kUnicode = "～①㈱髙ｶﾅ";
+  static constexpr const char* kCp932 = "\x81\x60\x87\x40\x87\x8A\xFB\xFC\xB6\xC5";
+
+  TextValue read_name() {
+    TextValue text;
+    EXPECT_EQ(runtime_.edit_get_text(handle_of(kNameSlot), text), QtFormsRuntime::kDone);
+    return text;
+  }
+};
+
+TEST_F(TextFields, ShowAValueWithoutItsPaddingAndGiveItBackPadded) {
+  EXPECT_EQ(runtime_.edit_set_text(handle_of(kNameSlot), TextValue::from(std::string(" ") + kCp932)),
+            QtFormsRuntime::kDone);
+  EXPECT_EQ(line_edit(kNameSlot).text(), QString::fromUtf8(" ") + QString::fromUtf8(kUnicode));
+  EXPECT_EQ(read_name(), TextValue::from(std::string(" ") + kCp932));
+
+  runtime_.edit_set_text(handle_of(kNameSlot), TextValue());
+  EXPECT_EQ(line_edit(kNameSlot).text(), "");
+}
+
+TEST_F(TextFields, GiveWhatWasTypedAsCp932) {
+  type_text(line_edit(kNameSlot), QString::fromUtf8(kUnicode));
+  EXPECT_EQ(read_name(), TextValue::from(kCp932));
+}
+
+TEST_F(TextFields, RefuseCharactersThatCp932CannotHold) {
+  QLineEdit& name = line_edit(kNameSlot);
+  type_text(name, QString::fromUtf8("a€〜😀é b"));
+  EXPECT_EQ(name.text(), "a b");
+  name.insert(QString::fromUtf8("c€"));  // as a paste does
+  EXPECT_EQ(name.text(), "a b");
+  QInputMethodEvent composed;  // as an input method commits a word
+  composed.setCommitString(QString::fromUtf8("㈱〜"));
+  QApplication::sendEvent(&name, &composed);
+  EXPECT_EQ(name.text(), "a b");
+  EXPECT_EQ(read_name(), TextValue::from("a b"));
+}
+
+TEST_F(TextFields, TakeNoMoreThanATextValueHolds) {
+  const QString character = QString::fromUtf8("あ");  // two bytes
+  QLineEdit& name = line_edit(kNameSlot);
+  type_text(name, character.repeated(TextValue::kSize / 2 + 2));
+  EXPECT_EQ(name.text(), character.repeated(TextValue::kSize / 2));
+  std::string all;
+  for (std::size_t count = 0; count < TextValue::kSize / 2; ++count) all += "\x82\xA0";
+  EXPECT_EQ(read_name(), TextValue::from(all));
+}
+
+TEST_F(TextFields, ShowBytesThatAreNoCharacterAsAQuestionMarkAndStayEditable) {
+  runtime_.edit_set_text(handle_of(kNameSlot), TextValue::from("\x85\x40" "AB"));
+  type_text(line_edit(kNameSlot), "C");
+  EXPECT_EQ(line_edit(kNameSlot).text(), "?ABC");
+  EXPECT_EQ(read_name(), TextValue::from("?ABC"));
+}
+
+TEST_F(TextFields, ReportAFailureForTextPutPastTheValidator) {
+  line_edit(kNameSlot).setText(QString::fromUtf8("a€"));
+  TextValue text = TextValue::from("old");
+  EXPECT_EQ(runtime_.edit_get_text(handle_of(kNameSlot), text), QtFormsRuntime::kFailed);
+  EXPECT_EQ(text, TextValue());
+}
+
+}  // namespace
+}  // namespace rlz::forms::test
