@@ -56,6 +56,8 @@ void QtFormsRuntime::open_form() {
     deliver(controls_[index].handle, static_cast<std::int32_t>(index + 1), kMessageRegister, 0);
   }
   form_->show();
+  // A form that opens takes the keyboard, also where no window manager hands it over.
+  form_->activateWindow();
   form_open_ = true;
   message_listener_.emplace([this](std::string_view message) { show_runtime_message(*form_, message); });
   deliver(form_handle_, 0, kMessageFormOpened, 0);
