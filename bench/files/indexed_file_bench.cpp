@@ -1,0 +1,274 @@
+// The indexed file against raw SQLite doing the same work, on a master of 10,000 50-byte
+// records; every iteration is one event (one transaction), as in the program.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/files/indexed_file.h"
+#include "raw_master.h"
+#include "sync_counter.h"
+
+namespace rlz::files::bench {
+namespace {
+
+constexpr int kRecords = 10000;
+constexpr int kBulkWrites = 300;
+constexpr std::size_t kLength = 50;
+using Record = std::array<char, kLength>;
+
+Record record_of(int code, char filler) {
+  Record record;
+  record.fill(filler);
+  char key[12];
+  std::snprintf(key, sizeof key, "%04d", code % kRecords);
+  std::copy_n(key, 4, record.begin());
+  return record;
+}
+
+std::span<const char> key_of(const Record& record) { return std::span(record).first(4); }
+
+// Codes spread over the master, the same sequence for every benchmark; never the first or the
+// last code, so that every start finds a neighbour.
+int code_at(std::int64_t i) { return 1 + static_cast<int>((i * 7919) % (kRecords - 2)); }
+int bulk_code(int i) { return i * 33; }
+
+// The program's side of the master: record area, status item and the file.
+struct Master {
+  Record area{};
+  std::array<char, 2> status{'0', '0'};
+  IndexedFile file{{kLength, 0, 4}, area, status};
+
+  explicit Master(const std::string& path, OpenMode mode = OpenMode::kInputOutput) {
+    if (file.open(mode, path) != Condition::kNone) std::abort();
+  }
+};
+
+// Two copies of one master, one for each side, built once per process.
+class Masters {
+ public:
+  static const Masters& get() {
+    static const Masters masters;
+    return masters;
+  }
+  std::string ours;
+  std::string raw;
+
+ private:
+  Masters() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rlz-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    ours = pattern + "/ours.dat";
+    raw = pattern + "/raw.dat";
+    {
+      Master master(ours, OpenMode::kOutput);
+      for (int code = 0; code < kRecords; ++code) {
+        master.area = record_of(code, 'N');
+        master.file.write();
+      }
+    }
+    std::filesystem::copy_file(ours, raw);
+  }
+};
+
+// Reports the syncs that one event cost on average.
+class SyncsPerEvent {
+ public:
+  explicit SyncsPerEvent(benchmark::State& state) : state_(state), before_(sync_count()) {}
+  ~SyncsPerEvent() {
+    state_.counters["syncs_per_event"] = benchmark::Counter(
+        static_cast<double>(sync_count() - before_), benchmark::Counter::kAvgIterations);
+  }
+  SyncsPerEvent(const SyncsPerEvent&) = delete;
+  SyncsPerEvent& operator=(const SyncsPerEvent&) = delete;
+
+ private:
+  benchmark::State& state_;
+  std::uint64_t before_;
+};
+
+void BM_ReadByKey_Ours(benchmark::State& state) {
+  Master master(Masters::get().ours);
+  SyncsPerEvent syncs(state);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    master.area = record_of(code_at(i++), ' ');
+    benchmark::DoNotOptimize(master.file.read_key());
+    master.file.end_event();
+  }
+}
+
+void BM_ReadByKey_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  SyncsPerEvent syncs(state);
+  Record area{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i++), ' ');
+    raw.begin();
+    benchmark::DoNotOptimize(raw.read_key(key_of(area), area));
+    raw.commit();
+  }
+}
+
+void BM_StartGreaterReadNext_Ours(benchmark::State& state) {
+  Master master(Masters::get().ours);
+  SyncsPerEvent syncs(state);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    master.area = record_of(code_at(i++), ' ');
+    master.file.start(StartRelation::kGreater);
+    benchmark::DoNotOptimize(master.file.read_next());
+    master.file.end_event();
+  }
+}
+
+void BM_StartGreaterReadNext_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  SyncsPerEvent syncs(state);
+  Record area{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i++), ' ');
+    raw.begin();
+    benchmark::DoNotOptimize(raw.read_after(key_of(area), area));
+    raw.commit();
+  }
+}
+
+void BM_StartLessReadPrevious_Ours(benchmark::State& state) {
+  Master master(Masters::get().ours);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    master.area = record_of(code_at(i++), ' ');
+    master.file.start(StartRelation::kLess);
+    benchmark::DoNotOptimize(master.file.read_previous());
+    master.file.end_event();
+  }
+}
+
+void BM_StartLessReadPrevious_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  Record area{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i++), ' ');
+    raw.begin();
+    benchmark::DoNotOptimize(raw.read_before(key_of(area), area));
+    raw.commit();
+  }
+}
+
+// Bulk creation: 300 writes in one event, on a master from which those codes were removed.
+void BM_Write300InOneEvent_Ours(benchmark::State& state) {
+  Master master(Masters::get().ours);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kBulkWrites; ++i) {
+      master.area = record_of(bulk_code(i), ' ');
+      master.file.erase();
+    }
+    master.file.end_event();
+    const std::uint64_t syncs_of_setup = sync_count();
+    state.ResumeTiming();
+    for (int i = 0; i < kBulkWrites; ++i) {
+      master.area = record_of(bulk_code(i), 'B');
+      benchmark::DoNotOptimize(master.file.write());
+    }
+    master.file.end_event();
+    state.counters["syncs_of_the_writes"] =
+        static_cast<double>(sync_count() - syncs_of_setup);
+  }
+}
+
+void BM_Write300InOneEvent_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  for (auto _ : state) {
+    state.PauseTiming();
+    raw.begin();
+    for (int i = 0; i < kBulkWrites; ++i) raw.erase(key_of(record_of(bulk_code(i), ' ')));
+    raw.commit();
+    state.ResumeTiming();
+    raw.begin();
+    for (int i = 0; i < kBulkWrites; ++i) {
+      const Record record = record_of(bulk_code(i), 'B');
+      benchmark::DoNotOptimize(raw.insert(key_of(record), record));
+    }
+    raw.commit();
+  }
+}
+
+// An update: read by key, then rewrite, in one event.
+// The counter goes on across the runs of a benchmark, so that no rewrite stores the bytes that
+// are already there (SQLite would then have nothing to write and nothing to sync).
+void BM_RewriteEvent_Ours(benchmark::State& state) {
+  Master master(Masters::get().ours);
+  SyncsPerEvent syncs(state);
+  static std::int64_t i = 0;
+  for (auto _ : state) {
+    master.area = record_of(code_at(i), ' ');
+    master.file.read_key();
+    master.area[10] = static_cast<char>('A' + i++ % 26);
+    benchmark::DoNotOptimize(master.file.rewrite());
+    master.file.end_event();
+  }
+}
+
+void BM_RewriteEvent_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  SyncsPerEvent syncs(state);
+  Record area{};
+  static std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i), ' ');
+    raw.begin();
+    raw.read_key(key_of(area), area);
+    area[10] = static_cast<char>('A' + i++ % 26);
+    benchmark::DoNotOptimize(raw.update(key_of(area), area));
+    raw.commit();
+  }
+}
+
+// Opening checks the header, the schema and the integrity of the whole file.
+void BM_OpenClose_Ours(benchmark::State& state) {
+  const std::string& path = Masters::get().ours;
+  Master keeper(path, OpenMode::kInput);  // as when the window holds it: no WAL reset per open
+  for (auto _ : state) {
+    Master master(path);
+    benchmark::DoNotOptimize(master.file.close());
+  }
+}
+
+void BM_OpenClose_Raw(benchmark::State& state) {
+  const std::string& path = Masters::get().raw;
+  RawMaster keeper(path);
+  for (auto _ : state) {
+    RawMaster raw(path);
+    benchmark::DoNotOptimize(&raw);
+  }
+}
+
+void BM_QuickCheck_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  for (auto _ : state) raw.quick_check();
+}
+
+BENCHMARK(BM_ReadByKey_Ours);
+BENCHMARK(BM_ReadByKey_Raw);
+BENCHMARK(BM_StartGreaterReadNext_Ours);
+BENCHMARK(BM_StartGreaterReadNext_Raw);
+BENCHMARK(BM_StartLessReadPrevious_Ours);
+BENCHMARK(BM_StartLessReadPrevious_Raw);
+BENCHMARK(BM_Write300InOneEvent_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write300InOneEvent_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteEvent_Ours);
+BENCHMARK(BM_RewriteEvent_Raw);
+BENCHMARK(BM_OpenClose_Ours);
+BENCHMARK(BM_OpenClose_Raw);
+BENCHMARK(BM_QuickCheck_Raw);
+
+}  // namespace
+}  // namespace rlz::files::bench
