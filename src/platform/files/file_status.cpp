@@ -6,6 +6,23 @@
 #include "platform/lang/runtime_messages.h"
 
 namespace rlz::files {
+namespace {
+
+Condition condition_of(FileStatus status) {
+  switch (status) {
+    case FileStatus::kOk:
+      return Condition::kNone;
+    case FileStatus::kAtEnd:
+      return Condition::kAtEnd;
+    case FileStatus::kDuplicateKey:
+    case FileStatus::kNoRecord:
+      return Condition::kInvalidKey;
+    default:
+      return Condition::kOtherError;
+  }
+}
+
+}  // namespace
 
 Outcome system_failure(FileStatus status, int error_number) {
   return {status, std::strerror(error_number)};
@@ -22,20 +39,6 @@ Outcome open_failure(int error_number) {
       return system_failure(FileStatus::kBadName, error_number);
     default:
       return system_failure(FileStatus::kIoError, error_number);
-  }
-}
-
-Condition condition_of(FileStatus status) {
-  switch (status) {
-    case FileStatus::kOk:
-      return Condition::kNone;
-    case FileStatus::kAtEnd:
-      return Condition::kAtEnd;
-    case FileStatus::kDuplicateKey:
-    case FileStatus::kNoRecord:
-      return Condition::kInvalidKey;
-    default:
-      return Condition::kOtherError;
   }
 }
 

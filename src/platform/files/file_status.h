@@ -41,8 +41,6 @@ struct Outcome {
 // The status for a file that could not be opened: kNotFound only when nothing is at the path.
 [[nodiscard]] Outcome open_failure(int error_number);
 
-[[nodiscard]] Condition condition_of(FileStatus status);
-
 // The default failure handling: one run-time message naming the operation, the file, the status
 // and the cause.
 void report_failure(std::string_view operation, std::string_view path, const Outcome& outcome);
