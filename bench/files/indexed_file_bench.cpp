@@ -54,15 +54,19 @@ class Masters {
     static const Masters masters;
     return masters;
   }
+  ~Masters() { std::filesystem::remove_all(directory_); }
+  Masters(const Masters&) = delete;
+  Masters& operator=(const Masters&) = delete;
+
   std::string ours;
   std::string raw;
 
  private:
   Masters() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rlz-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    ours = pattern + "/ours.dat";
-    raw = pattern + "/raw.dat";
+    directory_ = (std::filesystem::temp_directory_path() / "rlz-bench-XXXXXX").string();
+    if (::mkdtemp(directory_.data()) == nullptr) std::abort();
+    ours = directory_ + "/ours.dat";
+    raw = directory_ + "/raw.dat";
     {
       Master master(ours, OpenMode::kOutput);
       for (int code = 0; code < kRecords; ++code) {
@@ -72,6 +76,8 @@ class Masters {
     }
     std::filesystem::copy_file(ours, raw);
   }
+
+  std::string directory_;
 };
 
 // Reports the syncs that one event cost on average.
