@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace rlz::files::test_support {
+namespace rlz::testing {
 namespace {
 
 void send_byte(int fd) {
@@ -70,10 +70,9 @@ void ChildProcess::wait_until_reached() {
 
 void ChildProcess::go() { send_byte(to_child_[1]); }
 
-void ChildProcess::kill_hard() {
+int ChildProcess::kill_hard() {
   ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  return wait_for_exit();
 }
 
 int ChildProcess::wait_for_exit() {
@@ -83,4 +82,10 @@ int ChildProcess::wait_for_exit() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace rlz::files::test_support
+std::size_t ChildProcess::count_reached() {
+  std::size_t count = 0;
+  while (receive_byte(to_parent_[0])) ++count;
+  return count;
+}
+
+}  // namespace rlz::testing

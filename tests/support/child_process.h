@@ -2,9 +2,10 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 
-namespace rlz::files::test_support {
+namespace rlz::testing {
 
 // A forked child running `body` with its own connections to the files, and two pipes to pace
 // it: the child says when it has reached a point, the parent says when it may go on.
@@ -23,9 +24,13 @@ class ChildProcess {
   // Parent side.
   void wait_until_reached();
   void go();
-  void kill_hard();
+  // Ends the child at once, wherever it is. Answers as wait_for_exit(): -1 when the kill ended
+  // it, its exit code when it had already ended by itself.
+  int kill_hard();
   // The child's exit code; -1 when it did not exit normally.
   int wait_for_exit();
+  // Once the child has ended: how many times it reached a point that the parent did not wait for.
+  std::size_t count_reached();
 
  private:
   pid_t pid_ = -1;
@@ -33,4 +38,4 @@ class ChildProcess {
   int to_child_[2] = {-1, -1};
 };
 
-}  // namespace rlz::files::test_support
+}  // namespace rlz::testing

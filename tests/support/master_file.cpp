@@ -1,6 +1,7 @@
 #include "support/master_file.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <fstream>
@@ -58,6 +59,25 @@ std::map<std::string, std::string> read_master(const std::filesystem::path& path
   }
   master.file.close();
   return records;
+}
+
+std::string integrity_check(const std::filesystem::path& path) {
+  sqlite3* connection = nullptr;
+  std::string verdict;
+  if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(connection, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
+      // One row "ok", or one row per problem found.
+      while (sqlite3_step(check) == SQLITE_ROW) {
+        if (!verdict.empty()) verdict += "; ";
+        verdict += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+      }
+    }
+    sqlite3_finalize(check);
+  }
+  if (verdict.empty()) verdict = sqlite3_errmsg(connection);
+  sqlite3_close(connection);
+  return verdict;
 }
 
 std::string file_bytes(const std::filesystem::path& path) {

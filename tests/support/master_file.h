@@ -21,6 +21,10 @@ void write_master(const std::filesystem::path& path, const std::vector<std::stri
 // Every record of a master, by key, read through a connection of its own.
 std::map<std::string, std::string> read_master(const std::filesystem::path& path);
 
+// SQLite's own full check of a master through a read-only connection of its own: "ok", or what
+// is wrong with it.
+std::string integrity_check(const std::filesystem::path& path);
+
 // The bytes of a file, to show that something left it untouched.
 std::string file_bytes(const std::filesystem::path& path);
 
