@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/files/indexed_file.h"
@@ -262,6 +263,91 @@ void BM_QuickCheck_Raw(benchmark::State& state) {
   for (auto _ : state) raw.quick_check();
 }
 
+// The read-side operations inside one event's transaction, as they cost once the event has begun,
+// against a std::map of the same records answering the same questions.
+constexpr int kReadsPerEvent = 100;
+
+std::map<std::string, Record> map_of_master() {
+  std::map<std::string, Record> records;
+  for (int code = 0; code < kRecords; ++code) {
+    const Record record = record_of(code, 'N');
+    records.emplace(std::string(record.data(), 4), record);
+  }
+  return records;
+}
+
+template <typename Read>
+void reads_in_events(benchmark::State& state, Read read) {
+  Master master(Masters::get().ours);
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    master.area = record_of(code_at(i), ' ');
+    benchmark::DoNotOptimize(read(master.file));
+    if (++i % kReadsPerEvent == 0) master.file.end_event();
+  }
+  master.file.end_event();
+}
+
+void BM_ReadByKeyInEvent_Ours(benchmark::State& state) {
+  reads_in_events(state, [](IndexedFile& file) { return file.read_key(); });
+}
+
+void BM_StartGreaterReadNextInEvent_Ours(benchmark::State& state) {
+  reads_in_events(state, [](IndexedFile& file) {
+    file.start(StartRelation::kGreater);
+    return file.read_next();
+  });
+}
+
+void BM_StartLessReadPreviousInEvent_Ours(benchmark::State& state) {
+  reads_in_events(state, [](IndexedFile& file) {
+    file.start(StartRelation::kLess);
+    return file.read_previous();
+  });
+}
+
+void BM_ReadByKey_Map(benchmark::State& state) {
+  const auto records = map_of_master();
+  Record area{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i++), ' ');
+    const auto found = records.find(std::string(area.data(), 4));
+    if (found != records.end()) area = found->second;
+    benchmark::DoNotOptimize(area);
+  }
+}
+
+void BM_StartGreaterReadNext_Map(benchmark::State& state) {
+  const auto records = map_of_master();
+  Record area{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i++), ' ');
+    const auto next = records.upper_bound(std::string(area.data(), 4));
+    if (next != records.end()) area = next->second;
+    benchmark::DoNotOptimize(area);
+  }
+}
+
+void BM_StartLessReadPrevious_Map(benchmark::State& state) {
+  const auto records = map_of_master();
+  Record area{};
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    area = record_of(code_at(i++), ' ');
+    auto previous = records.lower_bound(std::string(area.data(), 4));
+    if (previous != records.begin()) area = (--previous)->second;
+    benchmark::DoNotOptimize(area);
+  }
+}
+
+BENCHMARK(BM_ReadByKeyInEvent_Ours);
+BENCHMARK(BM_ReadByKey_Map);
+BENCHMARK(BM_StartGreaterReadNextInEvent_Ours);
+BENCHMARK(BM_StartGreaterReadNext_Map);
+BENCHMARK(BM_StartLessReadPreviousInEvent_Ours);
+BENCHMARK(BM_StartLessReadPrevious_Map);
 BENCHMARK(BM_ReadByKey_Ours);
 BENCHMARK(BM_ReadByKey_Raw);
 BENCHMARK(BM_StartGreaterReadNext_Ours);

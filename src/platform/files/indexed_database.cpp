@@ -126,6 +126,7 @@ Outcome IndexedFile::Database::join_event() {
 }
 
 Outcome IndexedFile::Database::end_event() {
+  position_.holds_record = false;  // another process may change the file between events
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
   int result = Statement::Run(commit_).step();
   if (result == SQLITE_DONE) return {};
@@ -153,7 +154,11 @@ Outcome IndexedFile::Database::find(StartRelation relation, std::span<const char
   }
   const auto stored_key = run.column(0);
   found_key_.assign(stored_key.begin(), stored_key.end());
-  if (!record.empty()) std::copy(stored.begin(), stored.end(), record.begin());
+  if (record.empty()) {
+    found_record_.assign(stored.begin(), stored.end());
+  } else {
+    std::copy(stored.begin(), stored.end(), record.begin());
+  }
   return {};
 }
 
@@ -171,6 +176,7 @@ Outcome IndexedFile::Database::erase(std::span<const char> key) { return change(
 
 Outcome IndexedFile::Database::change(Statement& statement, std::span<const char> key,
                                       std::span<const char> record) {
+  position_.holds_record = false;
   Outcome outcome = join_event();
   if (!outcome.ok()) return outcome;
   Statement::Run run(statement);

@@ -48,11 +48,15 @@ class IndexedFile::Database {
 
  private:
   // Where the next sequential read starts: at `key` itself (just after a start) or beyond it.
-  // Positions are keys, so a record deleted in between does not break them.
+  // Positions are keys, so a record deleted in between does not break them. Just after a start,
+  // the record it found is held as well, so the read that follows needs no second query while
+  // nothing has changed the file since.
   struct Position {
     std::vector<char> key;
+    std::vector<char> record;
     bool valid = false;
     bool inclusive = false;
+    bool holds_record = false;
   };
 
   // Every operation runs inside the event's transaction, begun by the first of them.
@@ -60,8 +64,8 @@ class IndexedFile::Database {
   Outcome connect();
   Outcome check_integrity();
   Outcome prepare_statements();
-  // The record nearest `key` in the direction of `relation`, copied to `record` unless that is
-  // empty; its key goes to found_key_. kNoRecord when there is none.
+  // The record nearest `key` in the direction of `relation`, copied to `record`, or when that is
+  // empty to found_record_; its key goes to found_key_. kNoRecord when there is none.
   Outcome find(StartRelation relation, std::span<const char> key, std::span<char> record);
   // A read or start that succeeded leaves the position at the record it found; one that
   // failed leaves none.
@@ -80,6 +84,7 @@ class IndexedFile::Database {
   Statement update_;
   Statement erase_;
   std::vector<char> found_key_;
+  std::vector<char> found_record_;
   Position position_;
 };
 

@@ -1,9 +1,12 @@
 #include "platform/files/indexed_database.h"
 
+#include <algorithm>
+
 namespace rlz::files {
 
 void IndexedFile::Database::settle_position(const Outcome& outcome, bool inclusive) {
   position_.valid = outcome.ok();
+  position_.holds_record = false;
   if (!outcome.ok()) return;
   position_.key.assign(found_key_.begin(), found_key_.end());
   position_.inclusive = inclusive;
@@ -19,11 +22,21 @@ Outcome IndexedFile::Database::start(StartRelation relation, std::span<const cha
   // A start leaves the record area as it was: it only finds where the next read begins.
   const Outcome outcome = find(relation, key, {});
   settle_position(outcome, true);
+  if (outcome.ok()) {
+    position_.record.swap(found_record_);
+    position_.holds_record = true;
+  }
   return outcome;
 }
 
 Outcome IndexedFile::Database::read_adjacent(bool forward, std::span<char> record) {
   if (!position_.valid) return {FileStatus::kNoPosition, "no valid position to read from"};
+  if (position_.holds_record && position_.record.size() == record.size()) {
+    std::copy(position_.record.begin(), position_.record.end(), record.begin());
+    position_.holds_record = false;
+    position_.inclusive = false;
+    return {};
+  }
   StartRelation relation;
   if (forward) {
     relation = position_.inclusive ? StartRelation::kNotLess : StartRelation::kGreater;

@@ -91,6 +91,17 @@ Condition perform(Master& master, Op op, const std::string& path) {
 const std::vector<std::string_view> kThree = {"0100", "0200", "0300"};
 
 const std::vector<Sequence> kSequences = {
+    {"a change between a start and its read shows in the read", kThree,
+     {{Op::kOpenInputOutput, "", "00", kOk},
+      {Op::kStartGreater, "0150", "00", kOk},
+      {Op::kRewrite, "0200+changed", "00", kOk},
+      {Op::kReadNext, "", "00", kOk, "0200+changed"},
+      {Op::kStartLess, "0250", "00", kOk},
+      {Op::kDelete, "0200", "00", kOk},
+      {Op::kReadPrevious, "", "00", kOk, "0100"},
+      {Op::kStartGreater, "0100", "00", kOk},
+      {Op::kEndEvent, "", "00", kOk},
+      {Op::kReadNext, "", "00", kOk, "0300"}}},
     {"start greater between keys, then forward past the end", kThree,
      {{Op::kOpenInputOutput, "", "00", kOk},
       {Op::kStartGreater, "0150", "00", kOk, "0150"},
