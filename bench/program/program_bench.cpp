@@ -13,6 +13,8 @@
 #include "platform/lang/text_field.h"
 #include "procedures/controls.h"
 #include "procedures/program.h"
+#include "files/raw_master.h"
+#include "files/sync_counter.h"
 #include "quiet_window.h"
 #include "shell/entry_point.h"
 #include "support/master_file.h"
@@ -39,14 +41,26 @@ std::string code_text(int code) {
 // Codes in a scattered order, so that no benchmark reads the same page over and over.
 int scattered_code(std::int64_t iteration) { return static_cast<int>((iteration * 7919) % kRecords); }
 
-// The program with its window open on a master of 10,000 records, in a scratch directory.
+// The codes of bulk creation.
+std::vector<int> bulk_codes() {
+  std::vector<int> codes;
+  for (int d1 : {1, 2})
+    for (int d2 : {1, 2, 3, 4, 9})
+      for (int d3 : {1, 2, 3, 7, 8, 9})
+        for (int d4 = 1; d4 <= 5; ++d4) codes.push_back(d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+  return codes;
+}
+
+// The program with its window open on a master in a scratch directory: by default all 10,000
+// codes, or every `spacing`-th code up to `count` records.
 class OpenProgram {
  public:
-  OpenProgram() {
+  explicit OpenProgram(int count = kRecords, int spacing = 1) {
     std::filesystem::create_directory("DATA");
     std::vector<std::string> records;
-    for (int code = 0; code < kRecords; ++code) {
-      records.push_back(testing::master_record(code_text(code), "NAME " + code_text(code), "00500", "S"));
+    for (int i = 0; i < count; ++i) {
+      const std::string code = code_text(i * spacing);
+      records.push_back(testing::master_record(code, "NAME " + code, "00500", "S"));
     }
     testing::write_master(testing::kMasterPath, records);
     window.open_form();
@@ -162,16 +176,6 @@ void BM_Delete(benchmark::State& state) {
   }
 }
 
-// The codes of bulk creation, removed from the master before each timed run.
-std::vector<int> bulk_codes() {
-  std::vector<int> codes;
-  for (int d1 : {1, 2})
-    for (int d2 : {1, 2, 3, 4, 9})
-      for (int d3 : {1, 2, 3, 7, 8, 9})
-        for (int d4 = 1; d4 <= 5; ++d4) codes.push_back(d1 * 1000 + d2 * 100 + d3 * 10 + d4);
-  return codes;
-}
-
 template <bool ThroughEntryPoint>
 void BM_BulkCreation(benchmark::State& state) {
   OpenProgram open;
@@ -184,6 +188,7 @@ void BM_BulkCreation(benchmark::State& state) {
     }
     open.runtime.end_event();
     state.ResumeTiming();
+    const std::uint64_t syncs_before = files::bench::sync_count();
     if constexpr (ThroughEntryPoint) {
       open.window.click(kSlotPush10);
     } else {
@@ -193,6 +198,60 @@ void BM_BulkCreation(benchmark::State& state) {
       }
       open.runtime.end_event();
     }
+    state.counters["syncs"] = static_cast<double>(files::bench::sync_count() - syncs_before);
+  }
+}
+
+// A full walk with the next button from code 0 to the last record; per record, on a master of
+// 300 records and on one of 10,000.
+void BM_EntryWalkForwards(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  OpenProgram open(records, kRecords / records);
+  for (auto _ : state) {
+    open.type_code(0);
+    for (int step = 1; step < records; ++step) open.window.click(kSlotBNext);
+  }
+  state.SetItemsProcessed(state.iterations() * (records - 1));
+}
+
+// Bulk creation on an empty master and on one that holds every other code already; per record
+// written.
+void BM_EntryBulkCreationBeside(benchmark::State& state) {
+  const bool full = state.range(0) != 0;
+  OpenProgram open(full ? kRecords : 0);
+  const auto codes = bulk_codes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int code : codes) {
+      open.set_key(code);
+      open.zr_f().erase();
+    }
+    open.runtime.end_event();
+    state.ResumeTiming();
+    open.window.click(kSlotPush10);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(codes.size()));
+}
+
+// The same 300 inserts straight on SQLite, in one transaction, on the same master.
+void BM_RawBulkCreation(benchmark::State& state) {
+  OpenProgram open;
+  files::bench::RawMaster raw(testing::kMasterPath.string());
+  const auto codes = bulk_codes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    raw.begin();
+    for (int code : codes) raw.erase(code_text(code));
+    raw.commit();
+    state.ResumeTiming();
+    const std::uint64_t syncs_before = files::bench::sync_count();
+    raw.begin();
+    for (int code : codes) {
+      const std::string record = testing::master_record(code_text(code), "NAME", "00500", "S");
+      raw.insert(std::string_view(record).substr(0, 4), record);
+    }
+    raw.commit();
+    state.counters["syncs"] = static_cast<double>(files::bench::sync_count() - syncs_before);
   }
 }
 
@@ -208,6 +267,9 @@ BENCHMARK(BM_Delete<true>)->Name("BM_EntryDelete");
 BENCHMARK(BM_Delete<false>)->Name("BM_DirectDelete");
 BENCHMARK(BM_BulkCreation<true>)->Name("BM_EntryBulkCreation");
 BENCHMARK(BM_BulkCreation<false>)->Name("BM_DirectBulkCreation");
+BENCHMARK(BM_RawBulkCreation);
+BENCHMARK(BM_EntryWalkForwards)->Arg(300)->Arg(kRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryBulkCreationBeside)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rlz::bench
