@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/files/master_creation.h"
-#include "platform/files/master_probe.h"
-#include "platform/files/master_schema.h"
+#include "platform/files/indexed_creation.h"
+#include "platform/files/indexed_probe.h"
+#include "platform/files/indexed_schema.h"
 #include "platform/files/sqlite_errors.h"
 
 namespace rlz::files {
@@ -60,10 +60,10 @@ Outcome IndexedFile::Database::failure(int result_code) const {
 
 Outcome IndexedFile::Database::open() {
   const bool writing = mode_ != OpenMode::kInput;
-  Outcome outcome = probe_master(path_, writing);
+  Outcome outcome = probe_indexed_file(path_, writing);
   if (outcome.status == FileStatus::kNotFound && mode_ == OpenMode::kOutput) {
-    outcome = create_master(path_);
-    if (outcome.ok()) outcome = probe_master(path_, writing);
+    outcome = create_indexed_file(path_);
+    if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
   if (!outcome.ok()) return outcome;
   outcome = connect();
@@ -74,7 +74,7 @@ Outcome IndexedFile::Database::open() {
 }
 
 Outcome IndexedFile::Database::connect() {
-  // Never SQLITE_OPEN_CREATE: only create_master() makes a file.
+  // Never SQLITE_OPEN_CREATE: only create_indexed_file() makes a file.
   const int access = mode_ == OpenMode::kInput ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   Outcome outcome = open_connection(path_, access | SQLITE_OPEN_NOMUTEX, connection_);
   if (!outcome.ok()) return outcome;

@@ -10,6 +10,6 @@ namespace rlz::files {
 // The file is built and synced under a temporary name and then linked into place, so the name
 // never shows a half-made file and a file that appeared there meanwhile is never replaced (the
 // answer is then also kOk: the caller looks at whatever is there, as for any existing file).
-[[nodiscard]] Outcome create_master(const std::string& path);
+[[nodiscard]] Outcome create_indexed_file(const std::string& path);
 
 }  // namespace rlz::files

@@ -11,6 +11,6 @@ namespace rlz::files {
 // that may not be written; kWrongOrganisation for anything whose header is not that of one of
 // our databases. SQLite would take an empty file for a new database and write to it, and would
 // roll back a foreign database's journal, so only what passes here is handed to it.
-[[nodiscard]] Outcome probe_master(const std::string& path, bool for_writing);
+[[nodiscard]] Outcome probe_indexed_file(const std::string& path, bool for_writing);
 
 }  // namespace rlz::files

@@ -1,11 +1,11 @@
-#include "platform/files/master_creation.h"
+#include "platform/files/indexed_creation.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/files/master_schema.h"
+#include "platform/files/indexed_schema.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
@@ -29,7 +29,7 @@ Outcome sync_path(const std::string& path, int flags) {
 
 // The schema goes in while the file still has a rollback journal, so that the header on disk
 // carries our application id from the start; WAL is switched on last and stays on the file.
-Outcome build_empty_master(const std::string& path) {
+Outcome build_empty_file(const std::string& path) {
   Connection connection;
   Outcome outcome =
       open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
@@ -45,10 +45,10 @@ Outcome build_empty_master(const std::string& path) {
 
 }  // namespace
 
-Outcome create_master(const std::string& path) {
+Outcome create_indexed_file(const std::string& path) {
   const std::string draft = path + ".new" + std::to_string(::getpid());
   ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
-  Outcome outcome = build_empty_master(draft);
+  Outcome outcome = build_empty_file(draft);
   if (outcome.ok() && ::link(draft.c_str(), path.c_str()) != 0 && errno != EEXIST) {
     outcome = system_failure(FileStatus::kIoError, errno);
   }

@@ -1,4 +1,4 @@
-#include "platform/files/master_probe.h"
+#include "platform/files/indexed_probe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/files/master_schema.h"
+#include "platform/files/indexed_schema.h"
 
 namespace rlz::files {
 namespace {
@@ -58,8 +58,8 @@ Outcome check_header(int fd) {
 
 }  // namespace
 
-Outcome probe_master(const std::string& path, bool for_writing) {
-  // O_NONBLOCK: a FIFO under the master's name must not hang the open.
+Outcome probe_indexed_file(const std::string& path, bool for_writing) {
+  // O_NONBLOCK: a FIFO under the file's name must not hang the open.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return open_failure(errno);
   struct stat info {};

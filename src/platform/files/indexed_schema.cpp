@@ -1,4 +1,4 @@
-#include "platform/files/master_schema.h"
+#include "platform/files/indexed_schema.h"
 
 #include <string>
 
