@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/files/file_name.h"
 #include "platform/files/file_status.h"
-#include "platform/files/input_stream.h"
 
 namespace rlz::files {
 namespace {
@@ -37,52 +35,29 @@ Outcome read_line(std::FILE* stream, std::span<char> area, std::size_t& length) 
 LineSequentialFile::LineSequentialFile(std::span<char> record_area, StatusItem status)
     : record_area_(record_area), status_(status) {}
 
-LineSequentialFile::~LineSequentialFile() {
-  if (stream_ != nullptr) std::fclose(stream_);
-}
-
-bool LineSequentialFile::is_open() const { return stream_ != nullptr; }
+bool LineSequentialFile::is_open() const { return stream_.get() != nullptr; }
 
 Condition LineSequentialFile::open(OpenMode mode, std::string_view name_item,
                                    OnFailure on_failure) {
-  if (stream_ != nullptr) {
-    return complete(status_, {FileStatus::kAlreadyOpen, "already open"}, on_failure, "OPEN",
-                    path_);
-  }
-  const auto path = host_path_of(name_item);
-  if (!path) {
-    return complete(status_, {FileStatus::kBadName, "no usable file name"}, on_failure, "OPEN",
-                    name_item);
-  }
-  Outcome outcome;
-  if (mode != OpenMode::kInput) {
-    outcome = {FileStatus::kNoPermission, "a line-sequential file is opened for input only"};
-  } else {
-    outcome = open_input_stream(*path, stream_);
-  }
-  if (outcome.ok()) path_ = *path;
   line_length_ = 0;
-  return complete(status_, outcome, on_failure, "OPEN", *path);
+  return stream_.open(mode, name_item, status_, on_failure);
 }
 
 Condition LineSequentialFile::read_next(OnFailure on_failure) {
-  if (stream_ == nullptr) {
-    return complete(status_, {FileStatus::kNotOpenForReading, "not open"}, on_failure,
-                    "READ NEXT", {});
+  if (!is_open()) {
+    return complete(status_, {FileStatus::kNotOpenForReading, "not open"}, on_failure, "READ NEXT",
+                    {});
   }
-  return complete(status_, read_line(stream_, record_area_, line_length_), on_failure,
-                  "READ NEXT", path_);
+  return complete(status_, read_line(stream_.get(), record_area_, line_length_), on_failure,
+                  "READ NEXT", stream_.path());
 }
 
 Condition LineSequentialFile::close(OnFailure on_failure) {
-  if (stream_ == nullptr) {
-    return complete(status_, {FileStatus::kNotOpen, "not open"}, on_failure, "CLOSE", {});
-  }
-  return complete(status_, close_input_stream(stream_), on_failure, "CLOSE", path_);
+  return stream_.close(status_, on_failure);
 }
 
 void LineSequentialFile::close_at_stop() {
-  if (stream_ != nullptr) close(OnFailure::kDefaultHandling);
+  if (is_open()) close(OnFailure::kDefaultHandling);
 }
 
 }  // namespace rlz::files

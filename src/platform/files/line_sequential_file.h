@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/files/file_types.h"
+#include "platform/files/input_stream.h"
 #include "platform/lang/runtime.h"
 
 namespace rlz::files {
@@ -17,7 +16,6 @@ namespace rlz::files {
 class LineSequentialFile final : public lang::RuntimeFile {
  public:
   LineSequentialFile(std::span<char> record_area, StatusItem status);
-  ~LineSequentialFile();
   LineSequentialFile(const LineSequentialFile&) = delete;
   LineSequentialFile& operator=(const LineSequentialFile&) = delete;
 
@@ -37,8 +35,7 @@ class LineSequentialFile final : public lang::RuntimeFile {
  private:
   std::span<char> record_area_;
   StatusItem status_;
-  std::FILE* stream_ = nullptr;
-  std::string path_;
+  InputStream stream_{"line-sequential"};
   std::size_t line_length_ = 0;
 };
 

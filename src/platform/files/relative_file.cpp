@@ -5,9 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/files/file_name.h"
 #include "platform/files/file_status.h"
-#include "platform/files/input_stream.h"
 
 namespace rlz::files {
 namespace {
@@ -33,50 +31,24 @@ Outcome read_record(std::FILE* stream, std::uint32_t relative_key, std::span<cha
 RelativeFile::RelativeFile(std::span<char> record_area, StatusItem status)
     : record_area_(record_area), status_(status) {}
 
-RelativeFile::~RelativeFile() {
-  if (stream_ != nullptr) std::fclose(stream_);
-}
-
-bool RelativeFile::is_open() const { return stream_ != nullptr; }
+bool RelativeFile::is_open() const { return stream_.get() != nullptr; }
 
 Condition RelativeFile::open(OpenMode mode, std::string_view name_item, OnFailure on_failure) {
-  if (stream_ != nullptr) {
-    return complete(status_, {FileStatus::kAlreadyOpen, "already open"}, on_failure, "OPEN",
-                    path_);
-  }
-  const auto path = host_path_of(name_item);
-  if (!path) {
-    return complete(status_, {FileStatus::kBadName, "no usable file name"}, on_failure, "OPEN",
-                    name_item);
-  }
-  Outcome outcome;
-  if (mode != OpenMode::kInput) {
-    outcome = {FileStatus::kNoPermission, "a relative file is opened for input only"};
-  } else {
-    outcome = open_input_stream(*path, stream_);
-  }
-  if (outcome.ok()) path_ = *path;
-  return complete(status_, outcome, on_failure, "OPEN", *path);
+  return stream_.open(mode, name_item, status_, on_failure);
 }
 
 Condition RelativeFile::read_key(std::uint32_t relative_key, OnFailure on_failure) {
-  if (stream_ == nullptr) {
-    return complete(status_, {FileStatus::kNotOpenForReading, "not open"}, on_failure, "READ",
-                    {});
+  if (!is_open()) {
+    return complete(status_, {FileStatus::kNotOpenForReading, "not open"}, on_failure, "READ", {});
   }
-  return complete(status_, read_record(stream_, relative_key, record_area_), on_failure, "READ",
-                  path_);
+  return complete(status_, read_record(stream_.get(), relative_key, record_area_), on_failure,
+                  "READ", stream_.path());
 }
 
-Condition RelativeFile::close(OnFailure on_failure) {
-  if (stream_ == nullptr) {
-    return complete(status_, {FileStatus::kNotOpen, "not open"}, on_failure, "CLOSE", {});
-  }
-  return complete(status_, close_input_stream(stream_), on_failure, "CLOSE", path_);
-}
+Condition RelativeFile::close(OnFailure on_failure) { return stream_.close(status_, on_failure); }
 
 void RelativeFile::close_at_stop() {
-  if (stream_ != nullptr) close(OnFailure::kDefaultHandling);
+  if (is_open()) close(OnFailure::kDefaultHandling);
 }
 
 }  // namespace rlz::files

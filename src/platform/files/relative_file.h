@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/files/file_types.h"
+#include "platform/files/input_stream.h"
 #include "platform/lang/runtime.h"
 
 namespace rlz::files {
@@ -16,7 +15,6 @@ namespace rlz::files {
 class RelativeFile final : public lang::RuntimeFile {
  public:
   RelativeFile(std::span<char> record_area, StatusItem status);
-  ~RelativeFile();
   RelativeFile(const RelativeFile&) = delete;
   RelativeFile& operator=(const RelativeFile&) = delete;
 
@@ -35,8 +33,7 @@ class RelativeFile final : public lang::RuntimeFile {
  private:
   std::span<char> record_area_;
   StatusItem status_;
-  std::FILE* stream_ = nullptr;
-  std::string path_;
+  InputStream stream_{"relative"};
 };
 
 }  // namespace rlz::files
