@@ -7,19 +7,16 @@
 // With --exit-when-shown the window closes as soon as it has first been painted, so the process
 // ends at once.
 
-#include <QEvent>
-#include <QObject>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include "close_when_painted.h"
 #include "platform/forms/qt/qt_forms_runtime.h"
 
 namespace {
 
-using rlz::forms::ControlHandle;
 using rlz::forms::QtFormsRuntime;
 
 rlz::forms::ApplicationDefinition empty_application() {
@@ -35,7 +32,6 @@ rlz::forms::ApplicationDefinition empty_application() {
 
 struct Baseline {
   QtFormsRuntime* runtime = nullptr;
-  ControlHandle form = 0;
   bool exit_when_shown = false;
 };
 
@@ -44,26 +40,11 @@ Baseline& baseline() {
   return instance;
 }
 
-// Closes the form once its first paint is done.
-class CloseWhenPainted final : public QObject {
- public:
-  using QObject::QObject;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, [] { baseline().runtime->close_myself(baseline().form); });
-    }
-    return false;
-  }
-};
-
-std::int32_t entry_point(std::int32_t* handle, std::int32_t* slot, std::int32_t* message, std::int32_t* /*event*/) {
-  Baseline& state = baseline();
-  if (*message == rlz::forms::kMessageRegister && *slot == 0) state.form = *handle;
+std::int32_t entry_point(std::int32_t* /*handle*/, std::int32_t* /*slot*/, std::int32_t* message,
+                         std::int32_t* /*event*/) {
+  const Baseline& state = baseline();
   if (*message == rlz::forms::kMessageFormStart && state.exit_when_shown) {
-    QWidget* window = state.runtime->window();
-    window->installEventFilter(new CloseWhenPainted(window));
+    rlz::bench::close_when_painted(*state.runtime->window());
   }
   return 0;
 }
