@@ -1,0 +1,119 @@
+// Times whole processes: runs a command a number of times and reports the median wall time and
+// the median peak resident memory of its runs; given a second command, runs the two in turns and
+// sets the first against the second with their ratio.
+//
+//   process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND]
+//                 COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]
+//
+// Exits 1 when a run does not succeed, 2 on a wrong call.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process_runs.h"
+
+namespace {
+
+using rlz::bench::Command;
+using rlz::bench::median;
+using rlz::bench::Timings;
+
+constexpr int kRunFailed = 1;
+constexpr int kWrongCall = 2;
+
+struct Call {
+  rlz::bench::TimingPlan plan;
+  std::vector<Command> commands;
+};
+
+std::optional<int> count_of(std::string_view text, int least) {
+  int count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < least) {
+    return std::nullopt;
+  }
+  return count;
+}
+
+std::optional<Call> parse(const std::vector<std::string_view>& arguments) {
+  Call call;
+  std::size_t next = 0;
+  for (; next + 1 < arguments.size() && arguments[next].starts_with("--"); next += 2) {
+    const std::string_view option = arguments[next];
+    const std::string_view value = arguments[next + 1];
+    std::optional<int> count;
+    if (option == "--runs" && (count = count_of(value, 1))) {
+      call.plan.runs = *count;
+    } else if (option == "--warm-up" && (count = count_of(value, 0))) {
+      call.plan.warm_up_runs = *count;
+    } else if (option == "--prepare") {
+      call.plan.prepare = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  call.commands.emplace_back();
+  for (; next < arguments.size(); ++next) {
+    if (arguments[next] == "--vs") {
+      call.commands.emplace_back();
+    } else {
+      call.commands.back().emplace_back(arguments[next]);
+    }
+  }
+  const bool complete = std::ranges::none_of(call.commands, &Command::empty);
+  return complete && call.commands.size() <= 2 ? std::optional(call) : std::nullopt;
+}
+
+std::string name_of(const Command& command) {
+  return std::filesystem::path(command.front()).filename().string();
+}
+
+void print_figure(const char* what, const char* unit, const std::vector<double>& values) {
+  std::printf("  %-12s median %.1f %s (min %.1f, max %.1f)\n", what, median(values), unit,
+              *std::ranges::min_element(values), *std::ranges::max_element(values));
+}
+
+void print_ratio(const char* what, const std::vector<double>& first, const std::vector<double>& second) {
+  const double first_median = median(first);
+  const double second_median = median(second);
+  std::printf("%-20s %16.1f %16.1f %8.2f\n", what, first_median, second_median, first_median / second_median);
+}
+
+void print(const Call& call, const std::vector<Timings>& timings) {
+  for (std::size_t index = 0; index < timings.size(); ++index) {
+    std::printf("%s, %d runs:\n", name_of(call.commands[index]).c_str(), call.plan.runs);
+    print_figure("start-up", "ms", timings[index].wall_ms);
+    print_figure("peak memory", "MiB", timings[index].peak_rss_mib);
+  }
+  if (timings.size() != 2) return;
+  std::printf("\n%-20s %16.16s %16.16s %8s\n", "median", name_of(call.commands[0]).c_str(),
+              name_of(call.commands[1]).c_str(), "ratio");
+  print_ratio("start-up (ms)", timings[0].wall_ms, timings[1].wall_ms);
+  print_ratio("peak memory (MiB)", timings[0].peak_rss_mib, timings[1].peak_rss_mib);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Call> call = parse(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (!call) {
+    std::fputs("usage: process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND]\n"
+               "                     COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]\n",
+               stderr);
+    return kWrongCall;
+  }
+  try {
+    print(*call, rlz::bench::time_commands(call->commands, call->plan));
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "process_timer: %s\n", failure.what());
+    return kRunFailed;
+  }
+  return 0;
+}
