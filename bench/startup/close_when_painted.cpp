@@ -30,7 +30,9 @@ class CloseWhenPainted final : public QObject {
 
 }  // namespace
 
-void close_when_painted(QWidget& window) { window.installEventFilter(new CloseWhenPainted(window)); }
+void close_when_painted(QWidget& window) {
+  window.installEventFilter(new CloseWhenPainted(window));
+}
 
 bool window_painted() { return painted; }
 

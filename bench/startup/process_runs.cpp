@@ -24,23 +24,28 @@ std::string text_of(const Command& command) {
 // Runs `command` and throws unless it succeeded.
 ProcessRun run_successfully(const Command& command, const std::string& what) {
   const ProcessRun run = run_process(command);
-  if (!run.succeeded()) throw RunFailed("`" + text_of(command) + "` " + run.ending() + " (" + what + ")");
+  if (!run.succeeded())
+    throw RunFailed("`" + text_of(command) + "` " + run.ending() + " (" + what + ")");
   return run;
 }
 
 }  // namespace
 
-bool ProcessRun::succeeded() const { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0; }
+bool ProcessRun::succeeded() const {
+  return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+}
 
 std::string ProcessRun::ending() const {
-  if (WIFSIGNALED(wait_status)) return "was killed by signal " + std::to_string(WTERMSIG(wait_status));
+  if (WIFSIGNALED(wait_status))
+    return "was killed by signal " + std::to_string(WTERMSIG(wait_status));
   return "exited with status " + std::to_string(WEXITSTATUS(wait_status));
 }
 
 ProcessRun run_process(const Command& command) {
   // Everything the child needs is made before the fork.
   std::vector<char*> arguments;
-  for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : command)
+    arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
 
   const auto start = std::chrono::steady_clock::now();
@@ -67,7 +72,8 @@ std::vector<Timings> time_commands(const std::vector<Command>& commands, const T
   std::vector<Timings> timings(commands.size());
   for (int round = 0; round < plan.warm_up_runs + plan.runs; ++round) {
     const bool timed = round >= plan.warm_up_runs;
-    const std::string what = timed ? "run " + std::to_string(round - plan.warm_up_runs + 1) : "warm-up run";
+    const std::string what =
+        timed ? "run " + std::to_string(round - plan.warm_up_runs + 1) : "warm-up run";
     for (std::size_t turn = 0; turn < commands.size(); ++turn) {
       const std::size_t index = round % 2 == 0 ? turn : commands.size() - 1 - turn;
       if (!plan.prepare.empty()) run_successfully(prepare, "preparing " + what);
@@ -82,10 +88,13 @@ std::vector<Timings> time_commands(const std::vector<Command>& commands, const T
 
 double median(std::vector<double> values) {
   const std::size_t middle = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle),
+                   values.end());
   const double upper = values[middle];
   if (values.size() % 2 != 0) return upper;
-  return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle))) / 2;
+  return (upper +
+          *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle))) /
+         2;
 }
 
 }  // namespace rlz::bench

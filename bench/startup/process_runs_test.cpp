@@ -17,7 +17,9 @@ std::string log_text() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Command appending(const std::string& letter) { return {"/bin/sh", "-c", "printf " + letter + " >> log"}; }
+Command appending(const std::string& letter) {
+  return {"/bin/sh", "-c", "printf " + letter + " >> log"};
+}
 
 TEST(ProcessRunTest, TellsHowTheProcessEnded) {
   struct Case {
@@ -43,7 +45,8 @@ TEST(ProcessRunTest, TellsHowTheProcessEnded) {
 TEST(ProcessRunTest, PeakMemoryIsThatOfTheRunAlone) {
   // dd holds its 64 MiB block in memory; a small process after it must not be charged for it.
   constexpr long kBlockKib = 64 * 1024;
-  const ProcessRun large = run_process({"dd", "if=/dev/zero", "of=/dev/null", "bs=64M", "count=1", "status=none"});
+  const ProcessRun large =
+      run_process({"dd", "if=/dev/zero", "of=/dev/null", "bs=64M", "count=1", "status=none"});
   const ProcessRun small = run_process({"true"});
   ASSERT_TRUE(large.succeeded() && small.succeeded());
   EXPECT_GE(large.peak_rss_kib, kBlockKib);
@@ -58,7 +61,8 @@ class TimeCommandsTest : public ::testing::Test {
 TEST_F(TimeCommandsTest, TakesTurnsAlternatingWhoGoesFirst) {
   const TimingPlan plan{.runs = 3, .warm_up_runs = 1, .prepare = "printf - >> log"};
   const auto timings = time_commands({appending("a"), appending("b")}, plan);
-  EXPECT_EQ(log_text(), "-a-b" "-b-a" "-a-b" "-b-a");
+  // One round each: the warm-up, then three timed; each run after its preparation "-".
+  EXPECT_EQ(log_text(), "-a-b-b-a-a-b-b-a");
   ASSERT_EQ(timings.size(), 2U);
   for (const Timings& each : timings) {
     EXPECT_EQ(each.wall_ms.size(), 3U);

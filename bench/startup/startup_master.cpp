@@ -23,7 +23,8 @@ using rlz::files::OpenMode;
 
 bool failed(const rlz::data::TaxRateMaster& master, Condition condition, const char* operation) {
   if (condition == Condition::kNone) return false;
-  std::fprintf(stderr, "startup_master: %s failed with status %.2s\n", operation, master.zr_status.data());
+  std::fprintf(stderr, "startup_master: %s failed with status %.2s\n", operation,
+               master.zr_status.data());
   return true;
 }
 
@@ -35,13 +36,15 @@ int main(int argc, char** argv) {
   const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), categories);
   if (count.empty() || error != std::errc() || end != count.data() + count.size() ||
       categories > kMaxCategories) {
-    std::fprintf(stderr, "usage: startup_master <master file> <categories, at most %lu>\n", kMaxCategories);
+    std::fprintf(stderr, "usage: startup_master <master file> <categories, at most %lu>\n",
+                 kMaxCategories);
     return 2;
   }
 
   rlz::data::TaxRateMaster master;
   auto& record = master.zr_rec;
-  if (failed(master, master.zr_f.open(OpenMode::kOutput, argv[1], OnFailure::kReturn), "open")) return 1;
+  if (failed(master, master.zr_f.open(OpenMode::kOutput, argv[1], OnFailure::kReturn), "open"))
+    return 1;
   for (unsigned long code = 0; code < categories; ++code) {
     rlz::lang::set_unsigned(record.zr_zeikbn(), code);
     rlz::lang::place_text(record.zr_zeinam(), "CATEGORY " + std::to_string(code));
