@@ -2,10 +2,11 @@
 // the median peak resident memory of its runs; given a second command, runs the two in turns and
 // sets the first against the second with their ratio.
 //
-//   process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND]
+//   process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND] [--bar RATIO]
 //                 COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]
 //
-// Exits 1 when a run does not succeed, 2 on a wrong call.
+// With --bar, each ratio is judged against it. Exits 1 when a run does not succeed, 2 on a wrong
+// call, 3 when a ratio is over the bar.
 
 #include <algorithm>
 #include <charconv>
@@ -27,37 +28,45 @@ using rlz::bench::Timings;
 
 constexpr int kRunFailed = 1;
 constexpr int kWrongCall = 2;
+constexpr int kOverTheBar = 3;
 
 struct Call {
   rlz::bench::TimingPlan plan;
+  std::optional<double> bar;  // the highest ratio allowed
   std::vector<Command> commands;
 };
 
-std::optional<int> count_of(std::string_view text, int least) {
-  int count = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < least) {
-    return std::nullopt;
+// A number that fills the whole text, or nothing.
+template <typename Number>
+std::optional<Number> number_of(std::string_view text) {
+  Number number{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+bool set_option(Call& call, std::string_view option, std::string_view value) {
+  const std::optional<int> count = number_of<int>(value);
+  const std::optional<double> ratio = number_of<double>(value);
+  if (option == "--runs" && count >= 1) {
+    call.plan.runs = *count;
+  } else if (option == "--warm-up" && count >= 0) {
+    call.plan.warm_up_runs = *count;
+  } else if (option == "--prepare") {
+    call.plan.prepare = value;
+  } else if (option == "--bar" && ratio > 0.0) {
+    call.bar = ratio;
+  } else {
+    return false;
   }
-  return count;
+  return true;
 }
 
 std::optional<Call> parse(const std::vector<std::string_view>& arguments) {
   Call call;
   std::size_t next = 0;
   for (; next + 1 < arguments.size() && arguments[next].starts_with("--"); next += 2) {
-    const std::string_view option = arguments[next];
-    const std::string_view value = arguments[next + 1];
-    std::optional<int> count;
-    if (option == "--runs" && (count = count_of(value, 1))) {
-      call.plan.runs = *count;
-    } else if (option == "--warm-up" && (count = count_of(value, 0))) {
-      call.plan.warm_up_runs = *count;
-    } else if (option == "--prepare") {
-      call.plan.prepare = value;
-    } else {
-      return std::nullopt;
-    }
+    if (!set_option(call, arguments[next], arguments[next + 1])) return std::nullopt;
   }
   call.commands.emplace_back();
   for (; next < arguments.size(); ++next) {
@@ -80,23 +89,37 @@ void print_figure(const char* what, const char* unit, const std::vector<double>&
               *std::ranges::min_element(values), *std::ranges::max_element(values));
 }
 
-void print_ratio(const char* what, const std::vector<double>& first, const std::vector<double>& second) {
+// Answers whether the ratio is within the bar, if there is one.
+bool print_ratio(const Call& call, const char* what, const std::vector<double>& first,
+                 const std::vector<double>& second) {
   const double first_median = median(first);
   const double second_median = median(second);
-  std::printf("%-20s %16.1f %16.1f %8.2f\n", what, first_median, second_median, first_median / second_median);
+  const double ratio = first_median / second_median;
+  std::printf("%-20s %16.1f %16.1f %8.2f", what, first_median, second_median, ratio);
+  if (!call.bar) {
+    std::printf("\n");
+    return true;
+  }
+  const bool within = ratio <= *call.bar;
+  std::printf("  (bar %.2f) %s\n", *call.bar, within ? "ok" : "OVER");
+  return within;
 }
 
-void print(const Call& call, const std::vector<Timings>& timings) {
+// Answers whether every ratio is within the bar.
+bool print(const Call& call, const std::vector<Timings>& timings) {
   for (std::size_t index = 0; index < timings.size(); ++index) {
     std::printf("%s, %d runs:\n", name_of(call.commands[index]).c_str(), call.plan.runs);
     print_figure("start-up", "ms", timings[index].wall_ms);
     print_figure("peak memory", "MiB", timings[index].peak_rss_mib);
   }
-  if (timings.size() != 2) return;
+  if (timings.size() != 2) return true;
   std::printf("\n%-20s %16.16s %16.16s %8s\n", "median", name_of(call.commands[0]).c_str(),
               name_of(call.commands[1]).c_str(), "ratio");
-  print_ratio("start-up (ms)", timings[0].wall_ms, timings[1].wall_ms);
-  print_ratio("peak memory (MiB)", timings[0].peak_rss_mib, timings[1].peak_rss_mib);
+  const bool time_within =
+      print_ratio(call, "start-up (ms)", timings[0].wall_ms, timings[1].wall_ms);
+  const bool memory_within =
+      print_ratio(call, "peak memory (MiB)", timings[0].peak_rss_mib, timings[1].peak_rss_mib);
+  return time_within && memory_within;
 }
 
 }  // namespace
@@ -104,16 +127,16 @@ void print(const Call& call, const std::vector<Timings>& timings) {
 int main(int argc, char** argv) {
   const std::optional<Call> call = parse(std::vector<std::string_view>(argv + 1, argv + argc));
   if (!call) {
-    std::fputs("usage: process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND]\n"
-               "                     COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]\n",
-               stderr);
+    std::fputs(
+        "usage: process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND] [--bar RATIO]\n"
+        "                     COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]\n",
+        stderr);
     return kWrongCall;
   }
   try {
-    print(*call, rlz::bench::time_commands(call->commands, call->plan));
+    return print(*call, rlz::bench::time_commands(call->commands, call->plan)) ? 0 : kOverTheBar;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "process_timer: %s\n", failure.what());
     return kRunFailed;
   }
-  return 0;
 }
