@@ -119,14 +119,16 @@ Outcome IndexedFile::Database::prepare_statements() {
 }
 
 Outcome IndexedFile::Database::join_event() {
-  if (sqlite3_get_autocommit(connection_.get()) == 0) return {};
+  if (sqlite3_get_autocommit(connection_.get()) == 0 || !refusal_.ok()) return refusal_;
   Statement::Run run(begin_);
   const int result = run.step();
-  return result == SQLITE_DONE ? Outcome{} : failure(result);
+  if (result != SQLITE_DONE) refusal_ = failure(result);
+  return refusal_;
 }
 
 Outcome IndexedFile::Database::end_event() {
   position_.holds_record = false;  // another process may change the file between events
+  refusal_ = {};
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
   int result = Statement::Run(commit_).step();
   if (result == SQLITE_DONE) return {};
