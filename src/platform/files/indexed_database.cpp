@@ -1,5 +1,7 @@
 #include "platform/files/indexed_database.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -66,10 +68,16 @@ Outcome IndexedFile::Database::open() {
     if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
   if (!outcome.ok()) return outcome;
+  const bool came_with_a_log = ::access((path_ + "-wal").c_str(), F_OK) == 0;
   outcome = connect();
   if (outcome.ok()) outcome = verify_schema(connection_.get());
   if (outcome.ok()) outcome = check_integrity();
   if (outcome.ok()) outcome = prepare_statements();
+  // A file refused here is left as it was found: closing must not fold the log that came with
+  // it into it and delete the log. A log that this connection made is removed as usual.
+  if (!outcome.ok() && came_with_a_log && connection_) {
+    sqlite3_db_config(connection_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   return outcome;
 }
 
