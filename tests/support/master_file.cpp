@@ -66,7 +66,8 @@ std::string integrity_check(const std::filesystem::path& path) {
   std::string verdict;
   if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(connection, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, "PRAGMA integrity_check", -1, &check, nullptr) ==
+        SQLITE_OK) {
       // One row "ok", or one row per problem found.
       while (sqlite3_step(check) == SQLITE_ROW) {
         if (!verdict.empty()) verdict += "; ";

@@ -1,0 +1,134 @@
+#include "reliability/master_variants.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files/indexed_schema.h"
+#include "reliability/program_window.h"
+#include "support/master_file.h"
+
+namespace rlz::testing {
+namespace {
+
+constexpr std::size_t kPageSize = 4096;
+
+OtherConnection connect(const std::filesystem::path& path) {
+  sqlite3* connection = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
+  return OtherConnection(connection);
+}
+
+void run_sql(sqlite3* connection, const std::string& sql) {
+  ASSERT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(connection);
+}
+
+std::string random_bytes(std::size_t count) {
+  std::mt19937 random(630);
+  std::string bytes(count, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+}
+
+void write_large_master(const std::filesystem::path& path) {
+  std::vector<std::string> records;
+  for (int code = 0; code < 3000; ++code) {
+    records.push_back(record_of(code, {"CATEGORY-" + std::to_string(code), "S", code}));
+  }
+  write_master(path, records);
+}
+
+const std::vector<std::string> kOneRecord = {record_of(100, {"KEPT", "K", 500})};
+
+}  // namespace
+
+OtherConnection make_empty_file(const std::filesystem::path& path) {
+  write_bytes(path, "");
+  return {};
+}
+
+OtherConnection make_random_bytes(const std::filesystem::path& path) {
+  write_bytes(path, random_bytes(2 * kPageSize));
+  return {};
+}
+
+OtherConnection make_truncated_master(const std::filesystem::path& path) {
+  write_large_master(path);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  return {};
+}
+
+OtherConnection make_master_with_damaged_page(const std::filesystem::path& path) {
+  write_large_master(path);
+  std::string bytes = file_bytes(path);
+  bytes.replace(bytes.size() / 2 / kPageSize * kPageSize, kPageSize, random_bytes(kPageSize));
+  write_bytes(path, bytes);
+  return {};
+}
+
+OtherConnection make_directory(const std::filesystem::path& path) {
+  std::filesystem::create_directory(path);
+  return {};
+}
+
+OtherConnection make_foreign_database(const std::filesystem::path& path) {
+  run_sql(connect(path).get(),
+          "CREATE TABLE accounts(id INTEGER, name TEXT); INSERT INTO accounts VALUES(1, 'kept');");
+  return {};
+}
+
+OtherConnection make_ours_of_another_shape(const std::filesystem::path& path) {
+  run_sql(connect(path).get(), "PRAGMA application_id = " + std::to_string(files::kApplicationId) +
+                                   "; CREATE TABLE records(key BLOB, record BLOB, added TEXT);"
+                                   "INSERT INTO records VALUES('0100', 'x', 'kept');");
+  return {};
+}
+
+OtherConnection hold_master(const std::filesystem::path& path) {
+  OtherConnection holder = connect(path);
+  // The windows' own events hold the master for moments only.
+  sqlite3_busy_timeout(holder.get(), 5000);
+  run_sql(holder.get(), "BEGIN IMMEDIATE");
+  return holder;
+}
+
+OtherConnection make_damaged_master_with_log(const std::filesystem::path& path) {
+  make_master_with_damaged_page(path);
+  // Left as a process that crashed leaves it: its last change still in the log only.
+  OtherConnection other = connect(path);
+  sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  run_sql(other.get(), "INSERT INTO records VALUES(x'39393939', zeroblob(50))");
+  return {};
+}
+
+OtherConnection make_master_held_exclusively(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  OtherConnection holder = connect(path);
+  run_sql(holder.get(), "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE");
+  return holder;
+}
+
+OtherConnection make_locked_master(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  return hold_master(path);
+}
+
+OtherConnection make_master_without_write_permission(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  return {};
+}
+
+}  // namespace rlz::testing
