@@ -88,8 +88,8 @@ Outcome IndexedFile::Database::connect() {
   if (!outcome.ok()) return outcome;
   sqlite3_busy_timeout(connection_.get(), kLockBoundMilliseconds);
   // WAL is a property of the file; how hard a commit syncs belongs to each connection.
-  const int result = sqlite3_exec(connection_.get(), "PRAGMA synchronous = FULL", nullptr,
-                                  nullptr, nullptr);
+  const int result =
+      sqlite3_exec(connection_.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   return result == SQLITE_OK ? Outcome{} : failure(result);
 }
 
@@ -127,16 +127,27 @@ Outcome IndexedFile::Database::prepare_statements() {
 }
 
 Outcome IndexedFile::Database::join_event() {
-  if (sqlite3_get_autocommit(connection_.get()) == 0 || !refusal_.ok()) return refusal_;
-  Statement::Run run(begin_);
-  const int result = run.step();
-  if (result != SQLITE_DONE) refusal_ = failure(result);
-  return refusal_;
+  if (!refusal_.ok()) return refusal_;
+  if (in_event_) {
+    if (sqlite3_get_autocommit(connection_.get()) == 0) return {};
+    // SQLite rolled the event's transaction back after a failure (a full disk, say): what is
+    // left of the event must not go on in a transaction of its own.
+    refusal_ = {FileStatus::kIoError, "the event's transaction was rolled back after a failure"};
+    return refusal_;
+  }
+  const int result = Statement::Run(begin_).step();
+  if (result != SQLITE_DONE) {
+    refusal_ = failure(result);
+    return refusal_;
+  }
+  in_event_ = true;
+  return {};
 }
 
 Outcome IndexedFile::Database::end_event() {
   position_.holds_record = false;  // another process may change the file between events
   refusal_ = {};
+  in_event_ = false;
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
   int result = Statement::Run(commit_).step();
   if (result == SQLITE_DONE) return {};
@@ -172,13 +183,11 @@ Outcome IndexedFile::Database::find(StartRelation relation, std::span<const char
   return {};
 }
 
-Outcome IndexedFile::Database::insert(std::span<const char> key,
-                                      std::span<const char> record) {
+Outcome IndexedFile::Database::insert(std::span<const char> key, std::span<const char> record) {
   return change(insert_, key, record);
 }
 
-Outcome IndexedFile::Database::update(std::span<const char> key,
-                                      std::span<const char> record) {
+Outcome IndexedFile::Database::update(std::span<const char> key, std::span<const char> record) {
   return change(update_, key, record);
 }
 

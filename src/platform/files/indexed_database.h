@@ -60,9 +60,10 @@ class IndexedFile::Database {
   };
 
   // Every operation runs inside the event's transaction, begun by the first of them. When it
-  // cannot begin (another process holds the file past the lock bound), every later operation of
-  // the event fails the same way at once: a refused event does nothing at all, neither the part
-  // after the lock has come free nor a wait for each of its operations.
+  // cannot begin (another process holds the file past the lock bound), or SQLite has rolled it
+  // back after a failure, every later operation of the event fails the same way at once: a
+  // refused event does nothing at all, neither the part after the lock has come free nor a wait
+  // for each of its operations.
   Outcome join_event();
   Outcome connect();
   Outcome check_integrity();
@@ -89,7 +90,8 @@ class IndexedFile::Database {
   std::vector<char> found_key_;
   std::vector<char> found_record_;
   Position position_;
-  Outcome refusal_;  // why the event's transaction could not begin
+  Outcome refusal_;        // why the event's transaction could not begin or go on
+  bool in_event_ = false;  // the event's transaction was begun
 };
 
 }  // namespace rlz::files
