@@ -70,6 +70,14 @@ class OpenProgram {
   void set_key(int code) {
     lang::set_unsigned(program.master.zr_rec.zr_zeikbn(), static_cast<unsigned long>(code));
   }
+  // Removes these codes from the master, in an event of their own.
+  void remove(const std::vector<int>& codes) {
+    for (int code : codes) {
+      set_key(code);
+      zr_f().erase();
+    }
+    runtime.end_event();
+  }
   void type_code(int code) { window.type_number(kSlotGZeikbn, std::int64_t{code} * 10'000); }
   files::IndexedFile& zr_f() { return program.master.zr_f; }
 
@@ -182,11 +190,7 @@ void BM_BulkCreation(benchmark::State& state) {
   const auto codes = bulk_codes();
   for (auto _ : state) {
     state.PauseTiming();
-    for (int code : codes) {
-      open.set_key(code);
-      open.zr_f().erase();
-    }
-    open.runtime.end_event();
+    open.remove(codes);
     state.ResumeTiming();
     const std::uint64_t syncs_before = files::bench::sync_count();
     if constexpr (ThroughEntryPoint) {
@@ -222,11 +226,7 @@ void BM_EntryBulkCreationBeside(benchmark::State& state) {
   const auto codes = bulk_codes();
   for (auto _ : state) {
     state.PauseTiming();
-    for (int code : codes) {
-      open.set_key(code);
-      open.zr_f().erase();
-    }
-    open.runtime.end_event();
+    open.remove(codes);
     state.ResumeTiming();
     open.window.click(kSlotPush10);
   }
