@@ -59,10 +59,10 @@ struct Sequence {
   std::vector<Step> steps;
 };
 
-MasterRecord record_for(std::string_view spec) {
-  const auto plus = spec.find('+');
-  if (plus == std::string_view::npos) return master_record(spec);
-  return master_record(spec.substr(0, plus), spec.substr(plus + 1));
+MasterRecord record_for(std::string_view description) {
+  const auto plus = description.find('+');
+  if (plus == std::string_view::npos) return master_record(description);
+  return master_record(description.substr(0, plus), description.substr(plus + 1));
 }
 
 Condition perform(Master& master, Op op, const std::string& path) {

@@ -15,12 +15,12 @@ namespace {
 
 QColor to_color(const Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
-QFont control_font(const FontSpec& spec) {
-  const QString family = QString::fromStdString(spec.family);
+QFont control_font(const FontSpec& defined) {
+  const QString family = QString::fromStdString(defined.family);
   if (!QFontDatabase::hasFamily(family)) QFont::insertSubstitution(family, kSubstituteFontFamily);
   QFont font(family);
-  font.setPixelSize(spec.pixel_height);
-  font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  font.setPixelSize(defined.pixel_height);
+  font.setWeight(static_cast<QFont::Weight>(defined.weight));
   return font;
 }
 
