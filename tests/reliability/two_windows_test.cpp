@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "reliability/master_variants.h"
 #include "reliability/message_log.h"
 #include "reliability/program_window.h"
 #include "support/child_process.h"
+#include "support/damaged_masters.h"
 #include "support/master_file.h"
 #include "support/scratch_directory.h"
 

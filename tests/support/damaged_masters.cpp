@@ -1,13 +1,13 @@
-#include "reliability/master_variants.h"
+#include "support/damaged_masters.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/files/indexed_schema.h"
-#include "reliability/program_window.h"
 #include "support/master_file.h"
 
 namespace rlz::testing {
@@ -40,15 +40,18 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
   std::fclose(file);
 }
 
+// A master of 3000 records, large enough that a page in its middle holds only records.
 void write_large_master(const std::filesystem::path& path) {
   std::vector<std::string> records;
   for (int code = 0; code < 3000; ++code) {
-    records.push_back(record_of(code, {"CATEGORY-" + std::to_string(code), "S", code}));
+    char key[5];
+    std::snprintf(key, sizeof key, "%04d", code);
+    records.push_back(master_record(key, "CATEGORY-" + std::string(key), "00500", "S"));
   }
   write_master(path, records);
 }
 
-const std::vector<std::string> kOneRecord = {record_of(100, {"KEPT", "K", 500})};
+const std::vector<std::string> kOneRecord = {master_record("0100", "KEPT", "00500", "K")};
 
 }  // namespace
 

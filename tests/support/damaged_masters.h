@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string_view>
 
+// Things other than a usable master, put under a master's name by the tests of the record files
+// and of the whole program.
 namespace rlz::testing {
 
 struct SqliteCloser {
