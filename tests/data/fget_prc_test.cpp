@@ -1,3 +1,5 @@
+#include "data/fget_prc.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "data/fget_prc.h"
 #include "support/scratch_directory.h"
 
 namespace rlz::data {
@@ -38,12 +39,14 @@ class FgetPrc : public ::testing::Test {
     locator.bind_common_area(common_ext_area);
   }
 
-  std::string locate(std::string_view fid) {
+  std::string locate(std::string_view fid) { return locate_with(locator, fid); }
+
+  std::string locate_with(DataFileLocator& some_locator, std::string_view fid) {
     std::array<char, 4> sys_fid{};
     std::copy_n(fid.begin(), 4, sys_fid.begin());
     std::array<char, 64> sys_flnam{};
     sys_flnam.fill('?');
-    EXPECT_EQ(locator.fget_prc(marks, sys_fid, sys_flnam), 0);
+    EXPECT_EQ(some_locator.fget_prc(marks, sys_fid, sys_flnam), 0);
     return {sys_flnam.begin(), sys_flnam.end()};
   }
 
@@ -77,8 +80,10 @@ TEST_F(FgetPrc, TheFirstLineOfThePathSettingsNamesTheDataDirectory) {
       {"leading space counts as blank", " D:\\KAIKEI\n", "DATA\\S0000ZR.DAT"},
       {"binary bytes are taken as they are", "\x01\x7F\xFE\n", "\x01\x7F\xFE\\S0000ZR.DAT"},
       {"52 characters: the name is whole", a52 + "\n", a52 + "\\S0000ZR.DAT"},
-      {"53 characters: cut at 64", std::string(53, 'A') + "\n", std::string(53, 'A') + "\\S0000ZR.DA"},
-      {"54 characters: cut at 64", std::string(54, 'A') + "\n", std::string(54, 'A') + "\\S0000ZR.D"},
+      {"53 characters: cut at 64", std::string(53, 'A') + "\n",
+       std::string(53, 'A') + "\\S0000ZR.DA"},
+      {"54 characters: cut at 64", std::string(54, 'A') + "\n",
+       std::string(54, 'A') + "\\S0000ZR.D"},
       {"62 characters: one place left", std::string(62, 'A') + "\n", std::string(62, 'A') + "\\S"},
       {"63 characters: no room for a name", std::string(63, 'A') + "\n", ""},
       {"80 characters without separator", std::string(80, 'A') + "\n", ""},
@@ -90,10 +95,7 @@ TEST_F(FgetPrc, TheFirstLineOfThePathSettingsNamesTheDataDirectory) {
     write_file("KKPATH.SET", c.contents);
     DataFileLocator fresh;  // the settings are read once per process
     fresh.bind_common_area(common_ext_area);
-    std::array<char, 64> sys_flnam{};
-    const std::array<char, 4> sys_fid{'S', 'Z', 'R', ' '};
-    fresh.fget_prc(marks, sys_fid, sys_flnam);
-    EXPECT_EQ(std::string(sys_flnam.begin(), sys_flnam.end()), padded64(c.expected));
+    EXPECT_EQ(locate_with(fresh, "SZR "), padded64(c.expected));
   }
 }
 
@@ -176,8 +178,8 @@ TEST_F(FgetPrc, SelectorOneAsksForTheRecordManagerSuffix) {
     char selector;
     bool suffix;
   };
-  const Case cases[] = {{'1', true}, {'\x41', true}, {'\x51', false}, {'2', false},
-                        {'\0', false}, {' ', false}, {'\x01', false}};
+  const Case cases[] = {{'1', true},   {'\x41', true}, {'\x51', false}, {'2', false},
+                        {'\0', false}, {' ', false},   {'\x01', false}};
   for (const auto& c : cases) {
     common_ext_area[0] = c.selector;
     EXPECT_EQ(locate("SZR "), padded64(c.suffix ? "DATA\\S0000ZR.DAT,BTRV" : "DATA\\S0000ZR.DAT"))
