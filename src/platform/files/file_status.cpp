@@ -1,5 +1,7 @@
 #include "platform/files/file_status.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +22,12 @@ Condition condition_of(FileStatus status) {
     default:
       return Condition::kOtherError;
   }
+}
+
+// The status as the program's two digit characters.
+std::array<char, 2> digits_of(FileStatus status) {
+  const auto code = static_cast<unsigned>(status);
+  return {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
 }
 
 }  // namespace
@@ -43,21 +51,19 @@ Outcome open_failure(int error_number) {
 }
 
 void report_failure(std::string_view operation, std::string_view path, const Outcome& outcome) {
-  const auto code = static_cast<unsigned>(outcome.status);
+  const auto digits = digits_of(outcome.status);
   std::string message = "file error: " + std::string(operation) + " ";
   message += path.empty() ? std::string("(file not open)") : std::string(path);
   message += " status ";
-  message += static_cast<char>('0' + code / 10);
-  message += static_cast<char>('0' + code % 10);
+  message.append(digits.begin(), digits.end());
   if (!outcome.detail.empty()) message += ": " + outcome.detail;
   lang::report_runtime_message(message);
 }
 
 Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure,
                    std::string_view operation, std::string_view path) {
-  const auto code = static_cast<unsigned>(outcome.status);
-  item[0] = static_cast<char>('0' + code / 10);
-  item[1] = static_cast<char>('0' + code % 10);
+  const auto digits = digits_of(outcome.status);
+  std::copy(digits.begin(), digits.end(), item.begin());
   const Condition condition = condition_of(outcome.status);
   if (condition == Condition::kOtherError && on_failure == OnFailure::kDefaultHandling) {
     report_failure(operation, path, outcome);
