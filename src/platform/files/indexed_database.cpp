@@ -17,6 +17,13 @@ namespace {
 // How long a writer waits for another process's lock before it gets kLocked instead.
 constexpr int kLockBoundMilliseconds = 1500;
 
+// The page cache while the file is worked on: SQLite's usual 2,000 KiB, which holds a whole
+// master of 10,000 records (under 700 KiB) and then some.
+constexpr const char* kWorkingCacheSql = "PRAGMA cache_size = -2000";
+// The integrity check reads every page once and needs only the few on its path in memory.
+// With the working cache it would keep the whole file there from the first moment on.
+constexpr const char* kCheckingCacheSql = "PRAGMA cache_size = 16";
+
 // By StartRelation: the nearest key on the relation's side, that side's nearest first.
 constexpr std::array<std::string_view, 5> kFindSql = {
     "SELECT key, record FROM records WHERE key = ?1",
@@ -88,12 +95,17 @@ Outcome IndexedFile::Database::connect() {
   if (!outcome.ok()) return outcome;
   sqlite3_busy_timeout(connection_.get(), kLockBoundMilliseconds);
   // WAL is a property of the file; how hard a commit syncs belongs to each connection.
-  const int result =
-      sqlite3_exec(connection_.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  return result == SQLITE_OK ? Outcome{} : failure(result);
+  return execute("PRAGMA synchronous = FULL");
 }
 
 Outcome IndexedFile::Database::check_integrity() {
+  Outcome outcome = execute(kCheckingCacheSql);
+  if (outcome.ok()) outcome = run_quick_check();
+  if (outcome.ok()) outcome = execute(kWorkingCacheSql);
+  return outcome;
+}
+
+Outcome IndexedFile::Database::run_quick_check() {
   Statement check;
   int result = check.prepare(connection_.get(), "PRAGMA quick_check(1)");
   if (result != SQLITE_OK) return failure(result);
@@ -104,6 +116,11 @@ Outcome IndexedFile::Database::check_integrity() {
   const std::string_view words(verdict.data(), verdict.size());
   if (words != "ok") return {FileStatus::kWrongOrganisation, std::string(words)};
   return {};
+}
+
+Outcome IndexedFile::Database::execute(const char* sql) {
+  const int result = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
+  return result == SQLITE_OK ? Outcome{} : failure(result);
 }
 
 Outcome IndexedFile::Database::prepare_statements() {

@@ -67,6 +67,8 @@ class IndexedFile::Database {
   Outcome join_event();
   Outcome connect();
   Outcome check_integrity();
+  Outcome run_quick_check();
+  Outcome execute(const char* sql);  // a statement whose answer nobody needs
   Outcome prepare_statements();
   // The record nearest `key` in the direction of `relation`, copied to `record`, or when that is
   // empty to found_record_; its key goes to found_key_. kNoRecord when there is none.

@@ -15,15 +15,6 @@ namespace {
 
 QColor to_color(const Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
-QFont control_font(const FontSpec& defined) {
-  const QString family = QString::fromStdString(defined.family);
-  if (!QFontDatabase::hasFamily(family)) QFont::insertSubstitution(family, kSubstituteFontFamily);
-  QFont font(family);
-  font.setPixelSize(defined.pixel_height);
-  font.setWeight(static_cast<QFont::Weight>(defined.weight));
-  return font;
-}
-
 Qt::WindowFlags window_flags(const FormDefinition& form) {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -65,6 +56,15 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
 
 }  // namespace
 
+QFont control_font(const FontSpec& defined) {
+  const QString family = QString::fromStdString(defined.family);
+  if (!QFontDatabase::hasFamily(family)) QFont::insertSubstitution(family, kSubstituteFontFamily);
+  QFont font(family);
+  font.setPixelSize(defined.pixel_height);
+  font.setWeight(static_cast<QFont::Weight>(defined.weight));
+  return font;
+}
+
 BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed) {
   const Geometry& frame = form.geometry;
   BuiltForm built{
@@ -75,14 +75,15 @@ BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed
   window.setWindowTitle(QString::fromStdString(form.caption));
   window.move(frame.x, frame.y);  // a window's position is that of its frame
   fill_background(window, to_color(form.background));
+  // Set before the controls exist, so that each is made in the form's font and none first lays
+  // its text out in the application's default font.
+  window.setFont(control_font(form.control_font));
 
-  const QFont font = control_font(form.control_font);
   const QColor control_colour = to_color(form.control_background);
   for (const ControlDefinition& control : form.controls) {
     QWidget* widget = make_widget(control, window);
     const Geometry& area = control.geometry;
     widget->setGeometry(area.x, area.y, area.width, area.height);
-    widget->setFont(font);
     fill_background(*widget, control_colour);
     if (!control.visible) widget->hide();
     built.controls.push_back(widget);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@ namespace rlz::forms {
 // The family used for a control font that is not installed: a proportional Japanese gothic, so
 // the layout keeps its metrics and no Japanese glyph falls back to a Latin font.
 inline constexpr const char* kSubstituteFontFamily = "IPAPGothic";
+
+// The font the definition gives the controls, or its substitute when that is not installed.
+[[nodiscard]] QFont control_font(const FontSpec& defined);
 
 struct BuiltForm {
   std::unique_ptr<FormWindow> window;

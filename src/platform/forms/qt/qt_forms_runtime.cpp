@@ -37,6 +37,9 @@ QtFormsRuntime::~QtFormsRuntime() = default;
 
 int QtFormsRuntime::start_application(int argc, char** argv) {
   QApplication application(argc, argv);
+  // What the application shows is in the form's font: a control then never lays its text out in
+  // another font first, which would load a second font for nothing.
+  QApplication::setFont(control_font(application_.form.control_font));
   open_form();
   const int exit_code = run_event_loop();
   discard_form();  // widgets may not outlive the application
