@@ -62,6 +62,10 @@ QFont control_font(const FontSpec& defined) {
   QFont font(family);
   font.setPixelSize(defined.pixel_height);
   font.setWeight(static_cast<QFont::Weight>(defined.weight));
+  // Unhinted, as at high resolutions: the light hinting the system asks for by default is
+  // FreeType's auto-hinter, which first analyses the whole Japanese font (its character map and
+  // sample glyphs of every script), a megabyte of memory for a difference of under a pixel.
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 
