@@ -186,8 +186,7 @@ void BM_Write300InOneEvent_Ours(benchmark::State& state) {
       benchmark::DoNotOptimize(master.file.write());
     }
     master.file.end_event();
-    state.counters["syncs_of_the_writes"] =
-        static_cast<double>(sync_count() - syncs_of_setup);
+    state.counters["syncs_of_the_writes"] = static_cast<double>(sync_count() - syncs_of_setup);
   }
 }
 

@@ -49,8 +49,7 @@ void RawMaster::begin() { run(begin_); }
 void RawMaster::commit() { run(commit_); }
 void RawMaster::quick_check() { run(quick_check_); }
 
-bool RawMaster::fetch(sqlite3_stmt* statement, std::span<const char> key,
-                      std::span<char> record) {
+bool RawMaster::fetch(sqlite3_stmt* statement, std::span<const char> key, std::span<char> record) {
   sqlite3_bind_blob(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const bool found = sqlite3_step(statement) == SQLITE_ROW;
   if (found) {
@@ -75,8 +74,7 @@ bool RawMaster::change(sqlite3_stmt* statement, std::span<const char> key,
                        std::span<const char> record) {
   sqlite3_bind_blob(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   if (!record.empty()) {
-    sqlite3_bind_blob(statement, 2, record.data(), static_cast<int>(record.size()),
-                      SQLITE_STATIC);
+    sqlite3_bind_blob(statement, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
   }
   const bool done = sqlite3_step(statement) == SQLITE_DONE;
   sqlite3_reset(statement);

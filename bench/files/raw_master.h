@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <span>
 #include <string>
-
-#include <sqlite3.h>
 
 namespace rlz::files::bench {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "files/raw_master.h"
+#include "files/sync_counter.h"
 #include "platform/lang/decimal_field.h"
 #include "platform/lang/runtime.h"
 #include "platform/lang/text_field.h"
 #include "procedures/controls.h"
 #include "procedures/program.h"
-#include "files/raw_master.h"
-#include "files/sync_counter.h"
 #include "quiet_window.h"
 #include "shell/entry_point.h"
 #include "support/master_file.h"
@@ -39,7 +39,9 @@ std::string code_text(int code) {
 }
 
 // Codes in a scattered order, so that no benchmark reads the same page over and over.
-int scattered_code(std::int64_t iteration) { return static_cast<int>((iteration * 7919) % kRecords); }
+int scattered_code(std::int64_t iteration) {
+  return static_cast<int>((iteration * 7919) % kRecords);
+}
 
 // The codes of bulk creation.
 std::vector<int> bulk_codes() {

@@ -26,7 +26,8 @@ void QuietWindow::type_number(std::size_t slot, std::int64_t ten_thousandths) {
   numbers_[slot] = forms::NumericValue::from_scaled(ten_thousandths);
 }
 
-std::int32_t QuietWindow::edit_set_text(forms::ControlHandle control, const forms::TextValue& text) {
+std::int32_t QuietWindow::edit_set_text(forms::ControlHandle control,
+                                        const forms::TextValue& text) {
   texts_[slot_of(control)] = text;
   return 0;
 }
@@ -36,17 +37,20 @@ std::int32_t QuietWindow::edit_get_text(forms::ControlHandle control, forms::Tex
   return 0;
 }
 
-std::int32_t QuietWindow::pic_set_numeric(forms::ControlHandle control, const forms::NumericValue& value) {
+std::int32_t QuietWindow::pic_set_numeric(forms::ControlHandle control,
+                                          const forms::NumericValue& value) {
   numbers_[slot_of(control)] = value;
   return 0;
 }
 
-std::int32_t QuietWindow::pic_get_numeric(forms::ControlHandle control, forms::NumericValue& value) {
+std::int32_t QuietWindow::pic_get_numeric(forms::ControlHandle control,
+                                          forms::NumericValue& value) {
   value = numbers_[slot_of(control)];
   return 0;
 }
 
-std::int32_t QuietWindow::pic_set_alphanumeric(forms::ControlHandle control, const forms::TextValue&) {
+std::int32_t QuietWindow::pic_set_alphanumeric(forms::ControlHandle control,
+                                               const forms::TextValue&) {
   numbers_[slot_of(control)] = forms::NumericValue();
   return 0;
 }

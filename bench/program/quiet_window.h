@@ -24,9 +24,11 @@ class QuietWindow final : public forms::FormsRuntime {
 
   std::int32_t edit_set_text(forms::ControlHandle control, const forms::TextValue& text) override;
   std::int32_t edit_get_text(forms::ControlHandle control, forms::TextValue& text) override;
-  std::int32_t pic_set_numeric(forms::ControlHandle control, const forms::NumericValue& value) override;
+  std::int32_t pic_set_numeric(forms::ControlHandle control,
+                               const forms::NumericValue& value) override;
   std::int32_t pic_get_numeric(forms::ControlHandle control, forms::NumericValue& value) override;
-  std::int32_t pic_set_alphanumeric(forms::ControlHandle control, const forms::TextValue& text) override;
+  std::int32_t pic_set_alphanumeric(forms::ControlHandle control,
+                                    const forms::TextValue& text) override;
   std::int32_t set_focus(forms::ControlHandle control) override;
   std::int32_t close_myself(forms::ControlHandle form) override;
 

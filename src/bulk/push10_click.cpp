@@ -16,10 +16,10 @@ using lang::place_text;
 // Name words and symbols, CP932.
 std::string_view sales_word(int hundreds) {
   switch (hundreds) {
-    case 1: return "\x94\x84\x8F\xE3";  // 売上
-    case 2: return "\x95\xD4\x8A\xD2";  // 返還
-    case 3: return "\x8E\x64\x93\xFC";  // 仕入
-    case 4: return "\x91\xDD\x93\x7C";  // 貸倒
+    case 1: return "\x94\x84\x8F\xE3";   // 売上
+    case 2: return "\x95\xD4\x8A\xD2";   // 返還
+    case 3: return "\x8E\x64\x93\xFC";   // 仕入
+    case 4: return "\x91\xDD\x93\x7C";   // 貸倒
     default: return "\x96\xB3\x82\xB5";  // 無し
   }
 }
@@ -43,10 +43,10 @@ Treatment treatment(int tens) {
 // A full-width digit 1 to 5 followed by 種 ("kind").
 std::string_view kind_word(int units) {
   switch (units) {
-    case 1: return "\x82\x50\x8E\xED";  // １種
-    case 2: return "\x82\x51\x8E\xED";  // ２種
-    case 3: return "\x82\x52\x8E\xED";  // ３種
-    case 4: return "\x82\x53\x8E\xED";  // ４種
+    case 1: return "\x82\x50\x8E\xED";   // １種
+    case 2: return "\x82\x51\x8E\xED";   // ２種
+    case 3: return "\x82\x52\x8E\xED";   // ３種
+    case 4: return "\x82\x53\x8E\xED";   // ４種
     default: return "\x82\x54\x8E\xED";  // ５種
   }
 }
@@ -59,8 +59,8 @@ std::string_view rate_digits(int thousands, int tens) {
 // Composes the record of the code in the key and writes it; a code that exists is left alone.
 std::int32_t create_record(procedures::Program& program) {
   auto& zr_rec = program.master.zr_rec;
-  const std::int32_t result =
-      program.forms.pic_set_numeric(program.handle(procedures::kSlotGZeikbn), procedures::code_value(zr_rec));
+  const std::int32_t result = program.forms.pic_set_numeric(
+      program.handle(procedures::kSlotGZeikbn), procedures::code_value(zr_rec));
   const int thousands = digit_value(zr_rec.zr_zeikbna(1));
   const int hundreds = digit_value(zr_rec.zr_zeikbna(2));
   const int tens = digit_value(zr_rec.zr_zeikbna(3));

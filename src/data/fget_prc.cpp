@@ -48,7 +48,8 @@ void DataFileLocator::unregister_files(lang::Runtime& runtime) {
   runtime.unregister_file(cmk_f_);
 }
 
-std::int32_t DataFileLocator::fget_prc(lang::ActivationMarks& marks, std::span<const char, 4> sys_fid,
+std::int32_t DataFileLocator::fget_prc(lang::ActivationMarks& marks,
+                                       std::span<const char, 4> sys_fid,
                                        std::span<char, 64> sys_flnam) {
   lang::Activation active(marks, "FGET-PRC");
   place_text(cmk_fname_, kCompanyFileName);
@@ -71,8 +72,8 @@ bool DataFileLocator::take_company_number() {
   cmk_f_.open(files::OpenMode::kInput, as_text(cmk_fname_), OnFailure::kReturn);
   if (!is_status_zero(sys_status_)) return false;
   place_text(cmk_relkey_, "001");
-  const auto read = cmk_f_.read_key(static_cast<std::uint32_t>(lang::value_of(cmk_relkey_)),
-                                    OnFailure::kReturn);
+  const auto read =
+      cmk_f_.read_key(static_cast<std::uint32_t>(lang::value_of(cmk_relkey_)), OnFailure::kReturn);
   cmk_f_.close(OnFailure::kReturn);
   if (read == files::Condition::kInvalidKey) return false;
   // A read that failed otherwise leaves the record as it was: zero bytes before any success.

@@ -21,7 +21,9 @@ class DataFileLocator {
   DataFileLocator& operator=(const DataFileLocator&) = delete;
 
   // The common work area whose first byte selects the record manager: 1 asks for ",BTRV".
-  void bind_common_area(std::span<const char> common_ext_area) { common_ext_area_ = common_ext_area; }
+  void bind_common_area(std::span<const char> common_ext_area) {
+    common_ext_area_ = common_ext_area;
+  }
   void register_files(lang::Runtime& runtime);
   void unregister_files(lang::Runtime& runtime);
 

@@ -11,7 +11,8 @@ namespace {
 
 // A positive value whose integer part ends in `integer_tail` and whose fraction begins with
 // `fraction_head`; every other digit is zero.
-forms::NumericValue numeric_value(std::span<const char> integer_tail, std::span<const char> fraction_head) {
+forms::NumericValue numeric_value(std::span<const char> integer_tail,
+                                  std::span<const char> fraction_head) {
   forms::NumericValue value;
   auto bytes = value.bytes();
   lang::move_unsigned(integer_tail, bytes.first<forms::NumericValue::kIntegerDigits>());
@@ -38,7 +39,9 @@ void take_text(const forms::TextValue& text, std::span<char> field) {
   lang::place_cp932_text(field, text.view());
 }
 
-forms::NumericValue code_value(data::ZrRec& record) { return numeric_value(record.zr_zeikbn(), {}); }
+forms::NumericValue code_value(data::ZrRec& record) {
+  return numeric_value(record.zr_zeikbn(), {});
+}
 
 forms::NumericValue rate_value(data::ZrRec& record) {
   const auto zr_zeiritu = record.zr_zeiritu();

@@ -24,7 +24,8 @@ std::int32_t display_data(Program& program) {
   forms.pic_get_numeric(program.handle(kSlotGZeikbn), code);
   take_code(code, zr_rec);
   clear_field(program);
-  const std::int32_t result = forms.pic_set_numeric(program.handle(kSlotGZeikbn), code_value(zr_rec));
+  const std::int32_t result =
+      forms.pic_set_numeric(program.handle(kSlotGZeikbn), code_value(zr_rec));
 
   if (program.master.zr_f.read_key() != files::Condition::kNone) return result;
   forms.edit_set_text(program.handle(kSlotGZeinam), text_value(zr_rec.zr_zeinam()));

@@ -14,7 +14,8 @@ forms::ControlHandle HandleTable::get(std::size_t slot) const {
 
 void HandleTable::set(long slot, forms::ControlHandle handle) {
   if (!lang::subscript_in_range("HANDLE-SLOT", slot, 0, kSlots - 1)) return;
-  std::memcpy(area_.data() + static_cast<std::size_t>(slot) * sizeof handle, &handle, sizeof handle);
+  std::memcpy(area_.data() + static_cast<std::size_t>(slot) * sizeof handle, &handle,
+              sizeof handle);
 }
 
 }  // namespace rlz::procedures

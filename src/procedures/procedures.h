@@ -6,7 +6,8 @@
 
 namespace rlz::procedures {
 
-// Each procedure answers the result of the last forms-runtime call or procedure it made, 0 when none.
+// Each procedure answers the result of the last forms-runtime call or procedure it made, 0 when
+// none.
 
 // Opening and closing the form.
 std::int32_t rlz630_opened(Program& program);

@@ -25,7 +25,9 @@ struct Program {
   void register_files();
 
   // The handle registered for a slot of the form's table.
-  [[nodiscard]] forms::ControlHandle handle(std::size_t slot) const { return handle_table.get(slot); }
+  [[nodiscard]] forms::ControlHandle handle(std::size_t slot) const {
+    return handle_table.get(slot);
+  }
   // Whether the last operation on the master left status 00.
   [[nodiscard]] bool master_status_ok() const { return lang::value_of(master.zr_status) == 0; }
   // The active marks of the event being handled.

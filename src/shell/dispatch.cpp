@@ -41,20 +41,14 @@ std::int32_t dispatch_control_event(Program& program, std::int32_t handle, std::
 
 }  // namespace
 
-std::int32_t dispatch(Program& program, std::int32_t handle, std::int32_t slot, std::int32_t message,
-                      std::int32_t event) {
+std::int32_t dispatch(Program& program, std::int32_t handle, std::int32_t slot,
+                      std::int32_t message, std::int32_t event) {
   switch (message) {
-    case forms::kMessageControlEvent:
-      return dispatch_control_event(program, handle, event);
-    case forms::kMessageRegister:
-      program.handle_table.set(slot, handle);
-      return 0;
-    case forms::kMessageFormOpened:
-      return procedures::rlz630_opened(program);
-    case forms::kMessageFormStart:
-      return procedures::rlz630_start(program);
-    default:
-      return 0;
+    case forms::kMessageControlEvent: return dispatch_control_event(program, handle, event);
+    case forms::kMessageRegister: program.handle_table.set(slot, handle); return 0;
+    case forms::kMessageFormOpened: return procedures::rlz630_opened(program);
+    case forms::kMessageFormStart: return procedures::rlz630_start(program);
+    default: return 0;
   }
 }
 

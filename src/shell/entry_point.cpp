@@ -45,6 +45,7 @@ ProgramBinding::~ProgramBinding() { bound_program = previous_; }
 
 extern "C" std::int32_t RLZ630(std::int32_t* handle, std::int32_t* slot, std::int32_t* message,
                                std::int32_t* event) {
-  if (rlz::shell::bound_program == nullptr) rlz::lang::end_run("RLZ630 called with no program set up");
+  if (rlz::shell::bound_program == nullptr)
+    rlz::lang::end_run("RLZ630 called with no program set up");
   return rlz::shell::handle_message(*rlz::shell::bound_program, *handle, *slot, *message, *event);
 }

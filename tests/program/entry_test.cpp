@@ -108,10 +108,10 @@ TEST_F(Entry, FieldsAreCutToTheRecordWithoutSplittingACharacter) {
        "99999"},
       {"rate cut, not rounded", "N", "S", 12'3456, "N", "S", "01234"},
       {"a third fraction digit is dropped", "N", "S", 50, "N", "S", "00000"},
-      {"double-byte at byte 20 becomes a space", "A" + cp932("一二三四五六七八九十"), cp932("課"), 0,
-       "A" + cp932("一二三四五六七八九"), cp932("課"), "00000"},
+      {"double-byte at byte 20 becomes a space", cp932("A一二三四五六七八九十"), cp932("課"), 0,
+       cp932("A一二三四五六七八九"), cp932("課"), "00000"},
       {"symbol keeps one double-byte character", "N", cp932("課税"), 0, "N", cp932("課"), "00000"},
-      {"half a symbol becomes a space", "N", "A" + cp932("課"), 0, "N", "A", "00000"},
+      {"half a symbol becomes a space", "N", cp932("A課"), 0, "N", "A", "00000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,15 +12,11 @@ namespace {
 
 Condition condition_of(FileStatus status) {
   switch (status) {
-    case FileStatus::kOk:
-      return Condition::kNone;
-    case FileStatus::kAtEnd:
-      return Condition::kAtEnd;
+    case FileStatus::kOk: return Condition::kNone;
+    case FileStatus::kAtEnd: return Condition::kAtEnd;
     case FileStatus::kDuplicateKey:
-    case FileStatus::kNoRecord:
-      return Condition::kInvalidKey;
-    default:
-      return Condition::kOtherError;
+    case FileStatus::kNoRecord: return Condition::kInvalidKey;
+    default: return Condition::kOtherError;
   }
 }
 
@@ -38,15 +34,11 @@ Outcome system_failure(FileStatus status, int error_number) {
 
 Outcome open_failure(int error_number) {
   switch (error_number) {
-    case ENOENT:
-      return system_failure(FileStatus::kNotFound, error_number);
+    case ENOENT: return system_failure(FileStatus::kNotFound, error_number);
     case EACCES:
-    case EPERM:
-      return system_failure(FileStatus::kNoPermission, error_number);
-    case ENAMETOOLONG:
-      return system_failure(FileStatus::kBadName, error_number);
-    default:
-      return system_failure(FileStatus::kIoError, error_number);
+    case EPERM: return system_failure(FileStatus::kNoPermission, error_number);
+    case ENAMETOOLONG: return system_failure(FileStatus::kBadName, error_number);
+    default: return system_failure(FileStatus::kIoError, error_number);
   }
 }
 

@@ -7,7 +7,8 @@ namespace rlz::files {
 enum class OpenMode { kInput, kOutput, kInputOutput };
 
 // What an operation reports beside its status. The program's invalid-key or at-end branch runs on
-// kInvalidKey or kAtEnd; its not-invalid-key branch only on kNone. kOtherError is any other failure.
+// kInvalidKey or kAtEnd; its not-invalid-key branch only on kNone. kOtherError is any other
+// failure.
 enum class Condition { kNone, kInvalidKey, kAtEnd, kOtherError };
 
 // Whether a failure other than invalid key or at end goes to the default failure handling (a

@@ -31,13 +31,12 @@ Outcome sync_path(const std::string& path, int flags) {
 // carries our application id from the start; WAL is switched on last and stays on the file.
 Outcome build_empty_file(const std::string& path) {
   Connection connection;
-  Outcome outcome =
-      open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
+  Outcome outcome = open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
   if (!outcome.ok()) return outcome;
   outcome = install_schema(connection.get());
   if (!outcome.ok()) return outcome;
-  const int result = sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr,
-                                  nullptr, nullptr);
+  const int result =
+      sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   if (result != SQLITE_OK) return sqlite_failure(connection.get(), result);
   connection.reset();
   return sync_path(path, O_RDONLY);

@@ -83,7 +83,8 @@ Condition IndexedFile::read_next(OnFailure on_failure) {
 Condition IndexedFile::read_previous(OnFailure on_failure) {
   Outcome outcome = Database::allows(database_.get(), Database::Access::kRead);
   if (outcome.ok()) outcome = database_->read_adjacent(false, record_area_);
-  return complete(status_, outcome, on_failure, "READ PREVIOUS", Database::path_of(database_.get()));
+  return complete(status_, outcome, on_failure, "READ PREVIOUS",
+                  Database::path_of(database_.get()));
 }
 
 Condition IndexedFile::write(OnFailure on_failure) {

@@ -1,6 +1,6 @@
-#include "platform/files/indexed_database.h"
-
 #include <algorithm>
+
+#include "platform/files/indexed_database.h"
 
 namespace rlz::files {
 

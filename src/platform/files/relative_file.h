@@ -22,7 +22,8 @@ class RelativeFile final : public lang::RuntimeFile {
                  OnFailure on_failure = OnFailure::kDefaultHandling);
   // Reads record number `relative_key` (from 1) into the record area; a record that is not
   // wholly in the file does not exist.
-  Condition read_key(std::uint32_t relative_key, OnFailure on_failure = OnFailure::kDefaultHandling);
+  Condition read_key(std::uint32_t relative_key,
+                     OnFailure on_failure = OnFailure::kDefaultHandling);
   Condition close(OnFailure on_failure = OnFailure::kDefaultHandling);
 
   [[nodiscard]] bool is_open() const;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <string>
-
-#include <sqlite3.h>
 
 #include "platform/files/file_status.h"
 

@@ -21,8 +21,7 @@ Statement::Run::~Run() {
 Statement::Run& Statement::Run::bind(int index, std::span<const char> bytes) {
   // A bind can only fail for a bad index or a blob beyond SQLite's limits, neither of which our
   // fixed statements and record lengths allow; a failure would still surface at step().
-  sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
-                    SQLITE_STATIC);
+  sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
   return *this;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <span>
 #include <string_view>
-
-#include <sqlite3.h>
 
 namespace rlz::files {
 

@@ -26,7 +26,8 @@ NumericValue NumericValue::from_scaled(std::int64_t ten_thousandths) {
 
 std::optional<std::int64_t> NumericValue::to_scaled() const {
   const auto plain = std::span<const char, kSize>(bytes_).first<kSize - 1>();
-  if (!std::all_of(plain.begin(), plain.end(), [](char byte) { return byte >= '0' && byte <= '9'; })) {
+  if (!std::all_of(plain.begin(), plain.end(),
+                   [](char byte) { return byte >= '0' && byte <= '9'; })) {
     return std::nullopt;
   }
   const auto last = static_cast<unsigned char>(bytes_.back());
@@ -44,7 +45,8 @@ TextValue TextValue::from(std::string_view cp932_text) {
 }
 
 std::string_view TextValue::trimmed() const {
-  const auto end = std::find_if(bytes_.rbegin(), bytes_.rend(), [](char byte) { return byte != ' '; });
+  const auto end =
+      std::find_if(bytes_.rbegin(), bytes_.rend(), [](char byte) { return byte != ' '; });
   return {bytes_.data(), static_cast<std::size_t>(bytes_.rend() - end)};
 }
 

@@ -8,11 +8,13 @@
 namespace rlz::lang {
 
 bool ActivationMarks::is_active(std::string_view procedure) const {
-  return std::find(active_.begin(), active_.begin() + count_, procedure) != active_.begin() + count_;
+  return std::find(active_.begin(), active_.begin() + count_, procedure) !=
+         active_.begin() + count_;
 }
 
 void ActivationMarks::mark(std::string_view procedure) {
-  if (count_ == active_.size()) end_run("procedures nested too deeply at " + std::string(procedure));
+  if (count_ == active_.size())
+    end_run("procedures nested too deeply at " + std::string(procedure));
   active_[count_++] = procedure;
 }
 

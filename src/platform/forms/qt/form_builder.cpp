@@ -35,8 +35,7 @@ void fill_background(QWidget& widget, const QColor& colour) {
 QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
   const QString caption = QString::fromStdString(control.caption);
   switch (control.kind) {
-    case ControlKind::kTextLabel:
-      return new QLabel(caption, &parent);
+    case ControlKind::kTextLabel: return new QLabel(caption, &parent);
     case ControlKind::kPushButton: {
       auto* button = new QPushButton(caption, &parent);
       // Return on a focused button presses it, as Space does.
@@ -48,8 +47,7 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       return field;
     }
-    case ControlKind::kEditField:
-      return new QLineEdit(&parent);
+    case ControlKind::kEditField: return new QLineEdit(&parent);
   }
   return nullptr;
 }
@@ -71,9 +69,9 @@ QFont control_font(const FontSpec& defined) {
 
 BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed) {
   const Geometry& frame = form.geometry;
-  BuiltForm built{
-      std::make_unique<FormWindow>(QSize(frame.width, frame.height), form.sizing_border, std::move(on_closed)),
-      {}};
+  BuiltForm built{std::make_unique<FormWindow>(QSize(frame.width, frame.height), form.sizing_border,
+                                               std::move(on_closed)),
+                  {}};
   FormWindow& window = *built.window;
   window.setWindowFlags(window_flags(form));
   window.setWindowTitle(QString::fromStdString(form.caption));

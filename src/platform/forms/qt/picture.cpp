@@ -56,8 +56,9 @@ std::string Picture::edit(const NumericValue& value) const {
   }
 
   // A zero value under a picture of suppressed digits only shows nothing at all, point included.
-  const bool blank = symbols_.find(kDigit) == std::string::npos &&
-                     std::all_of(digits.begin(), digits.end(), [](char digit) { return digit == '0'; });
+  const bool blank =
+      symbols_.find(kDigit) == std::string::npos &&
+      std::all_of(digits.begin(), digits.end(), [](char digit) { return digit == '0'; });
   if (blank) return std::string(symbols_.size(), ' ');
 
   std::string edited;

@@ -26,7 +26,9 @@ ControlHandle handle_of_slot(std::size_t slot) {
 
 QLineEdit& line_edit(QWidget* field) { return *static_cast<QLineEdit*>(field); }
 
-void show_text(QWidget* field, const TextValue& text) { line_edit(field).setText(decode_cp932(text.trimmed())); }
+void show_text(QWidget* field, const TextValue& text) {
+  line_edit(field).setText(decode_cp932(text.trimmed()));
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ void QtFormsRuntime::open_form() {
   // A form that opens takes the keyboard, also where no window manager hands it over.
   form_->activateWindow();
   form_open_ = true;
-  message_listener_.emplace([this](std::string_view message) { show_runtime_message(*form_, message); });
+  message_listener_.emplace(
+      [this](std::string_view message) { show_runtime_message(*form_, message); });
   deliver(form_handle_, 0, kMessageFormOpened, 0);
   deliver(form_handle_, 0, kMessageFormStart, 0);
 }
@@ -103,15 +106,16 @@ void QtFormsRuntime::add_control(const ControlDefinition& definition, QWidget* w
       break;
     }
     case ControlKind::kPushButton:
-      QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, form_.get(), raise(kEventClick));
+      QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, form_.get(),
+                       raise(kEventClick));
       break;
-    case ControlKind::kTextLabel:
-      break;
+    case ControlKind::kTextLabel: break;
   }
   controls_.push_back(std::move(control));
 }
 
-void QtFormsRuntime::deliver(ControlHandle handle, std::int32_t slot, std::int32_t message, std::int32_t event) {
+void QtFormsRuntime::deliver(ControlHandle handle, std::int32_t slot, std::int32_t message,
+                             std::int32_t event) {
   // Each message gets a call of its own, even one raised while another call is still running:
   // the arguments live in this frame, and nothing here is shared between calls.
   entry_point_(&handle, &slot, &message, &event);
@@ -135,7 +139,8 @@ const QtFormsRuntime::Control* QtFormsRuntime::find(ControlHandle handle) const 
   return nullptr;
 }
 
-const QtFormsRuntime::Control* QtFormsRuntime::find_field(ControlHandle handle, ControlKind kind) const {
+const QtFormsRuntime::Control* QtFormsRuntime::find_field(ControlHandle handle,
+                                                          ControlKind kind) const {
   const Control* control = find(handle);
   return control != nullptr && control->kind == kind ? control : nullptr;
 }
