@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/cp932.h"
 #include "support/program_fixture.h"
@@ -44,13 +46,17 @@ TEST_F(BulkCreation, FillsAnEmptyMasterWithTheThreeHundredStandardCategories) {
   window.open_form();
   window.type_text(kSlotGZeinam, "SHOWN");
   window.clear_calls();
+  std::vector<std::int64_t> codes_shown;
+  window.watch_calls([&](const std::string&) { codes_shown.push_back(shown_code()); });
   EXPECT_EQ(click_hidden_button(), 300) << "the result of the last PicSetNumeric";
 
   const auto expected = standard_categories(std::string(19, '\0'));
   ASSERT_EQ(expected.size(), 300U);
   EXPECT_EQ(read_master(kMasterPath), expected);
   EXPECT_EQ(window.calls(), std::vector<std::string>(300, "PicSetNumeric G-ZEIKBN"));
-  EXPECT_EQ(shown_code(), 2995);
+  std::vector<std::int64_t> codes_written;
+  for (const auto& [code, record] : expected) codes_written.push_back(std::stoi(code));
+  EXPECT_EQ(codes_shown, codes_written) << "each code is shown as it is written, in code order";
   EXPECT_EQ(window.text(kSlotGZeinam), "SHOWN") << "no other control is touched";
   EXPECT_EQ(window.focus(), kSlotGZeikbn);
 }

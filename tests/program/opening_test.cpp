@@ -88,7 +88,12 @@ TEST_F(Opening, TheEndButtonClosesTheMasterAndThenTheForm) {
   window.type_text(kSlotGZeinam, "NAME");
   window.click(kSlotBUpd);
   window.clear_calls();
+  bool master_open_as_the_form_closes = true;
+  window.watch_calls([&](const std::string&) {
+    master_open_as_the_form_closes = program.master.zr_f.is_open();
+  });
   EXPECT_EQ(window.click(kSlotBEnd), 1) << "the result of CloseMyself";
+  EXPECT_FALSE(master_open_as_the_form_closes) << "the master is closed before the form";
   EXPECT_THAT(window.calls(), ElementsAre("CloseMyself RLZ630"));
   EXPECT_TRUE(window.closed());
   EXPECT_FALSE(program.master.zr_f.is_open());

@@ -75,6 +75,7 @@ std::size_t FakeFormsRuntime::slot_of(forms::ControlHandle handle) const {
 
 std::int32_t FakeFormsRuntime::log(std::string_view function, forms::ControlHandle handle) {
   calls_.push_back(std::string(function) + " " + controls_[slot_of(handle)].name);
+  if (watcher_) watcher_(calls_.back());
   return static_cast<std::int32_t>(calls_.size());
 }
 

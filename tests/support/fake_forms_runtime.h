@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/form_definition.h"
@@ -41,6 +43,11 @@ class FakeFormsRuntime final : public forms::FormsRuntime {
   [[nodiscard]] forms::ControlHandle handle_of(std::size_t slot) const;
   [[nodiscard]] const std::vector<std::string>& calls() const { return calls_; }
   void clear_calls() { calls_.clear(); }
+  // Called with each call as it is logged, after the window has done what it asks: for what the
+  // program holds at the moment of one call.
+  void watch_calls(std::function<void(const std::string& call)> watcher) {
+    watcher_ = std::move(watcher);
+  }
 
   std::int32_t edit_set_text(forms::ControlHandle control, const forms::TextValue& text) override;
   std::int32_t edit_get_text(forms::ControlHandle control, forms::TextValue& text) override;
@@ -68,6 +75,7 @@ class FakeFormsRuntime final : public forms::FormsRuntime {
   std::size_t focus_ = 0;
   bool closed_ = false;
   std::vector<std::string> calls_;
+  std::function<void(const std::string& call)> watcher_;
 };
 
 }  // namespace rlz::testing
