@@ -114,6 +114,17 @@ OtherConnection make_damaged_master_with_log(const std::filesystem::path& path) 
   return {};
 }
 
+OtherConnection make_log_without_its_master(const std::filesystem::path& path) {
+  write_master(path, {});
+  {
+    OtherConnection other = connect(path);
+    sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    run_sql(other.get(), "INSERT INTO records VALUES(x'30313030', zeroblob(50))");
+  }
+  std::filesystem::remove(path);
+  return {};
+}
+
 OtherConnection make_master_held_exclusively(const std::filesystem::path& path) {
   write_master(path, kOneRecord);
   OtherConnection holder = connect(path);

@@ -39,6 +39,9 @@ OtherConnection make_foreign_database(const std::filesystem::path& path);
 OtherConnection make_ours_of_another_shape(const std::filesystem::path& path);
 // The damaged master above with a -wal that holds a change not yet written into the file.
 OtherConnection make_damaged_master_with_log(const std::filesystem::path& path);
+// No master, only the -wal of one that was removed while its log still held its last change
+// (the write of 0100).
+OtherConnection make_log_without_its_master(const std::filesystem::path& path);
 // A master holding 0100 that another connection holds in exclusive locking mode.
 OtherConnection make_master_held_exclusively(const std::filesystem::path& path);
 // Another program's connection holding a write transaction on the master as it is.
