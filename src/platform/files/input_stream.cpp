@@ -13,22 +13,23 @@ namespace rlz::files {
 
 namespace {
 
+// Only a regular file is read. Opening without blocking keeps a pipe under the name from
+// holding the open until a writer comes; a pipe or a device is then refused like a directory,
+// since its reads might never end.
 Outcome open_stream(const std::string& path, std::FILE*& stream) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return open_failure(errno);
   struct stat info {};
-  int error_number = 0;
+  Outcome outcome;
   if (::fstat(fd, &info) != 0) {
-    error_number = errno;
-  } else if (S_ISDIR(info.st_mode)) {
-    error_number = EISDIR;
+    outcome = system_failure(FileStatus::kIoError, errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    outcome = {FileStatus::kNoPermission, "not a regular file"};
   } else if ((stream = ::fdopen(fd, "rb")) == nullptr) {
-    error_number = errno;
+    outcome = system_failure(FileStatus::kIoError, errno);
   }
-  if (error_number == 0) return {};
-  ::close(fd);
-  return system_failure(error_number == EISDIR ? FileStatus::kNoPermission : FileStatus::kIoError,
-                        error_number);
+  if (!outcome.ok()) ::close(fd);
+  return outcome;
 }
 
 }  // namespace

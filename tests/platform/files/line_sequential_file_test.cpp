@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <string>
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"EmptyFile", "", {}}),
     [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
-TEST(LineSequentialOpen, MissingFileIs35AndADirectoryIs37) {
+TEST(LineSequentialOpen, MissingFileIs35AndADirectoryOrAPipeIs37) {
   test_support::TempDir dir;
   TextFile text;
   EXPECT_EQ(text.file.open(OpenMode::kInput, dir.file("KKPATH.SET"), OnFailure::kReturn),
@@ -82,6 +83,11 @@ TEST(LineSequentialOpen, MissingFileIs35AndADirectoryIs37) {
   EXPECT_EQ(text.status_text(), "35");
   EXPECT_EQ(text.file.open(OpenMode::kInput, dir.path(), OnFailure::kReturn),
             Condition::kOtherError);
+  EXPECT_EQ(text.status_text(), "37");
+  // A pipe would hold the open, or its reads, until some writer came.
+  const std::string pipe = dir.file("KKPATH.SET");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(text.file.open(OpenMode::kInput, pipe, OnFailure::kReturn), Condition::kOtherError);
   EXPECT_EQ(text.status_text(), "37");
   EXPECT_FALSE(text.file.is_open());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"ShorterThanOneRecord", "0001", 1, "23", kUntouched}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST(RelativeOpen, MissingFileIs35AndADirectoryIs37) {
+TEST(RelativeOpen, MissingFileIs35AndADirectoryOrAPipeIs37) {
   test_support::TempDir dir;
   CompanyFile company;
   EXPECT_EQ(company.file.open(OpenMode::kInput, dir.file("S0000CMK.DAT"), OnFailure::kReturn),
@@ -75,6 +76,11 @@ TEST(RelativeOpen, MissingFileIs35AndADirectoryIs37) {
   EXPECT_EQ(company.status_text(), "35");
   EXPECT_EQ(company.file.open(OpenMode::kInput, dir.path(), OnFailure::kReturn),
             Condition::kOtherError);
+  EXPECT_EQ(company.status_text(), "37");
+  // A pipe would hold the open, or its reads, until some writer came.
+  const std::string pipe = dir.file("S0000CMK.DAT");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(company.file.open(OpenMode::kInput, pipe, OnFailure::kReturn), Condition::kOtherError);
   EXPECT_EQ(company.status_text(), "37");
   EXPECT_FALSE(company.file.is_open());
 }
