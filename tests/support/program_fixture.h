@@ -1,11 +1,16 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/lang/runtime.h"
+#include "platform/lang/runtime_messages.h"
 #include "procedures/controls.h"
 #include "procedures/program.h"
 #include "shell/entry_point.h"
@@ -17,10 +22,14 @@
 namespace rlz::testing {
 
 // The whole program in a scratch directory with a DATA directory, driven through its entry point
-// by the in-memory window.
+// by the in-memory window. Whatever a test does, the program reports no run-time message: the
+// paths an operator takes every day (a code not stored, either end of the master, codes that bulk
+// creation finds already there) are quiet ones. A test that expects a message listens itself.
 class ProgramFixture : public ::testing::Test {
  protected:
   ProgramFixture() { std::filesystem::create_directory("DATA"); }
+
+  void TearDown() override { EXPECT_THAT(unexpected_messages, ::testing::IsEmpty()); }
 
   // The operator types a code and presses Return.
   void look_up(std::int64_t code) {
@@ -35,6 +44,9 @@ class ProgramFixture : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
+  std::vector<std::string> unexpected_messages;
+  lang::ScopedMessageListener message_listener{
+      [this](std::string_view message) { unexpected_messages.emplace_back(message); }};
   lang::Runtime runtime;
   FakeFormsRuntime window{shell::rlz630_application(), &RLZ630};
   procedures::Program program{runtime, window};
