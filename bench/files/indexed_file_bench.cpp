@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <span>
 #include <string>
 
 #include "platform/files/indexed_file.h"
@@ -97,18 +99,34 @@ class SyncsPerEvent {
   std::uint64_t before_;
 };
 
-void BM_ReadByKey_Ours(benchmark::State& state) {
+// The three read-side questions of the program, asked of the file for the code in its area.
+constexpr auto kReadByKey = [](IndexedFile& file) { return file.read_key(); };
+constexpr auto kStartGreaterReadNext = [](IndexedFile& file) {
+  file.start(StartRelation::kGreater);
+  return file.read_next();
+};
+constexpr auto kStartLessReadPrevious = [](IndexedFile& file) {
+  file.start(StartRelation::kLess);
+  return file.read_previous();
+};
+
+// One event per iteration, holding one read.
+template <typename Read>
+void one_read_per_event(benchmark::State& state, Read read) {
   Master master(Masters::get().ours);
   SyncsPerEvent syncs(state);
   std::int64_t i = 0;
   for (auto _ : state) {
     master.area = record_of(code_at(i++), ' ');
-    benchmark::DoNotOptimize(master.file.read_key());
+    benchmark::DoNotOptimize(read(master.file));
     master.file.end_event();
   }
 }
 
-void BM_ReadByKey_Raw(benchmark::State& state) {
+// The same on raw SQLite: one transaction per iteration, holding one query.
+using RawRead = bool (RawMaster::*)(std::span<const char> key, std::span<char> record);
+
+void one_raw_read_per_transaction(benchmark::State& state, RawRead read) {
   RawMaster raw(Masters::get().raw);
   SyncsPerEvent syncs(state);
   Record area{};
@@ -116,57 +134,28 @@ void BM_ReadByKey_Raw(benchmark::State& state) {
   for (auto _ : state) {
     area = record_of(code_at(i++), ' ');
     raw.begin();
-    benchmark::DoNotOptimize(raw.read_key(key_of(area), area));
+    benchmark::DoNotOptimize((raw.*read)(key_of(area), area));
     raw.commit();
   }
+}
+
+void BM_ReadByKey_Ours(benchmark::State& state) { one_read_per_event(state, kReadByKey); }
+void BM_ReadByKey_Raw(benchmark::State& state) {
+  one_raw_read_per_transaction(state, &RawMaster::read_key);
 }
 
 void BM_StartGreaterReadNext_Ours(benchmark::State& state) {
-  Master master(Masters::get().ours);
-  SyncsPerEvent syncs(state);
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    master.area = record_of(code_at(i++), ' ');
-    master.file.start(StartRelation::kGreater);
-    benchmark::DoNotOptimize(master.file.read_next());
-    master.file.end_event();
-  }
+  one_read_per_event(state, kStartGreaterReadNext);
 }
-
 void BM_StartGreaterReadNext_Raw(benchmark::State& state) {
-  RawMaster raw(Masters::get().raw);
-  SyncsPerEvent syncs(state);
-  Record area{};
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    area = record_of(code_at(i++), ' ');
-    raw.begin();
-    benchmark::DoNotOptimize(raw.read_after(key_of(area), area));
-    raw.commit();
-  }
+  one_raw_read_per_transaction(state, &RawMaster::read_after);
 }
 
 void BM_StartLessReadPrevious_Ours(benchmark::State& state) {
-  Master master(Masters::get().ours);
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    master.area = record_of(code_at(i++), ' ');
-    master.file.start(StartRelation::kLess);
-    benchmark::DoNotOptimize(master.file.read_previous());
-    master.file.end_event();
-  }
+  one_read_per_event(state, kStartLessReadPrevious);
 }
-
 void BM_StartLessReadPrevious_Raw(benchmark::State& state) {
-  RawMaster raw(Masters::get().raw);
-  Record area{};
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    area = record_of(code_at(i++), ' ');
-    raw.begin();
-    benchmark::DoNotOptimize(raw.read_before(key_of(area), area));
-    raw.commit();
-  }
+  one_raw_read_per_transaction(state, &RawMaster::read_before);
 }
 
 // Bulk creation: 300 writes in one event, on a master from which those codes were removed.
@@ -266,8 +255,10 @@ void BM_QuickCheck_Raw(benchmark::State& state) {
 // against a std::map of the same records answering the same questions.
 constexpr int kReadsPerEvent = 100;
 
-std::map<std::string, Record> map_of_master() {
-  std::map<std::string, Record> records;
+using RecordMap = std::map<std::string, Record>;
+
+RecordMap map_of_master() {
+  RecordMap records;
   for (int code = 0; code < kRecords; ++code) {
     const Record record = record_of(code, 'N');
     records.emplace(std::string(record.data(), 4), record);
@@ -287,58 +278,44 @@ void reads_in_events(benchmark::State& state, Read read) {
   master.file.end_event();
 }
 
-void BM_ReadByKeyInEvent_Ours(benchmark::State& state) {
-  reads_in_events(state, [](IndexedFile& file) { return file.read_key(); });
-}
-
+void BM_ReadByKeyInEvent_Ours(benchmark::State& state) { reads_in_events(state, kReadByKey); }
 void BM_StartGreaterReadNextInEvent_Ours(benchmark::State& state) {
-  reads_in_events(state, [](IndexedFile& file) {
-    file.start(StartRelation::kGreater);
-    return file.read_next();
-  });
+  reads_in_events(state, kStartGreaterReadNext);
 }
-
 void BM_StartLessReadPreviousInEvent_Ours(benchmark::State& state) {
-  reads_in_events(state, [](IndexedFile& file) {
-    file.start(StartRelation::kLess);
-    return file.read_previous();
-  });
+  reads_in_events(state, kStartLessReadPrevious);
 }
 
-void BM_ReadByKey_Map(benchmark::State& state) {
+// The map answers for the code in the area: the record it finds, or end().
+template <typename Find>
+void map_reads(benchmark::State& state, Find find) {
   const auto records = map_of_master();
   Record area{};
   std::int64_t i = 0;
   for (auto _ : state) {
     area = record_of(code_at(i++), ' ');
-    const auto found = records.find(std::string(area.data(), 4));
+    const auto found = find(records, std::string(area.data(), 4));
     if (found != records.end()) area = found->second;
     benchmark::DoNotOptimize(area);
   }
 }
 
+void BM_ReadByKey_Map(benchmark::State& state) {
+  map_reads(state,
+            [](const RecordMap& records, const std::string& key) { return records.find(key); });
+}
+
 void BM_StartGreaterReadNext_Map(benchmark::State& state) {
-  const auto records = map_of_master();
-  Record area{};
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    area = record_of(code_at(i++), ' ');
-    const auto next = records.upper_bound(std::string(area.data(), 4));
-    if (next != records.end()) area = next->second;
-    benchmark::DoNotOptimize(area);
-  }
+  map_reads(state, [](const RecordMap& records, const std::string& key) {
+    return records.upper_bound(key);
+  });
 }
 
 void BM_StartLessReadPrevious_Map(benchmark::State& state) {
-  const auto records = map_of_master();
-  Record area{};
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    area = record_of(code_at(i++), ' ');
-    auto previous = records.lower_bound(std::string(area.data(), 4));
-    if (previous != records.begin()) area = (--previous)->second;
-    benchmark::DoNotOptimize(area);
-  }
+  map_reads(state, [](const RecordMap& records, const std::string& key) {
+    const auto not_less = records.lower_bound(key);
+    return not_less == records.begin() ? records.end() : std::prev(not_less);
+  });
 }
 
 BENCHMARK(BM_ReadByKeyInEvent_Ours);
