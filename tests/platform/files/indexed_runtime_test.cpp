@@ -25,6 +25,13 @@ class IndexedFileRuntime : public ::testing::Test {
     return other.file.read_key();
   }
 
+  // Opens the master for input-output and writes 0200, in an event that has not ended.
+  void write_0200_in_an_open_event(Master& master) {
+    ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path_), Condition::kNone);
+    master.put("0200");
+    ASSERT_EQ(master.file.write(), Condition::kNone);
+  }
+
   test_support::TempDir dir_;
   std::string path_ = dir_.file("S0000ZR.DAT");
 };
@@ -34,9 +41,7 @@ TEST_F(IndexedFileRuntime, TheEndOfTheEventCommitsWhatTheEventDid) {
   runtime.start();
   Master master;
   runtime.register_file(master.file);
-  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path_), Condition::kNone);
-  master.put("0200");
-  ASSERT_EQ(master.file.write(), Condition::kNone);
+  ASSERT_NO_FATAL_FAILURE(write_0200_in_an_open_event(master));
   EXPECT_EQ(read_elsewhere("0200"), Condition::kInvalidKey);
   runtime.end_event();
   EXPECT_EQ(read_elsewhere("0200"), Condition::kNone);
@@ -48,9 +53,7 @@ TEST_F(IndexedFileRuntime, StopClosesTheMasterAndKeepsItsChanges) {
   runtime.start();
   Master master;
   runtime.register_file(master.file);
-  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path_), Condition::kNone);
-  master.put("0200");
-  ASSERT_EQ(master.file.write(), Condition::kNone);
+  ASSERT_NO_FATAL_FAILURE(write_0200_in_an_open_event(master));
   runtime.stop();
   EXPECT_FALSE(master.file.is_open());
   EXPECT_EQ(read_elsewhere("0200"), Condition::kNone);
@@ -60,9 +63,7 @@ TEST_F(IndexedFileRuntime, StopClosesTheMasterAndKeepsItsChanges) {
 TEST_F(IndexedFileRuntime, DestroyingAnOpenMasterKeepsItsChanges) {
   {
     Master master;
-    ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path_), Condition::kNone);
-    master.put("0200");
-    ASSERT_EQ(master.file.write(), Condition::kNone);
+    ASSERT_NO_FATAL_FAILURE(write_0200_in_an_open_event(master));
   }
   EXPECT_EQ(read_elsewhere("0200"), Condition::kNone);
 }
