@@ -33,7 +33,7 @@ class Browsing : public ProgramFixture {
 
 TEST_F(Browsing, AnEmptyMasterHasNothingToStepTo) {
   open_with({});
-  window.type_number(kSlotGZeikbn, 500 * forms::NumericValue::kScale);
+  type_code(500);
   window.type_text(kSlotGZeinam, "UNSTORED");
   window.click(kSlotBNext);
   window.click(kSlotBBack);
@@ -44,7 +44,7 @@ TEST_F(Browsing, AnEmptyMasterHasNothingToStepTo) {
 TEST_F(Browsing, ASuccessfulStepShowsTheNeighbourAndLeavesTheFocus) {
   open_with({"0100", "0200", "0300"});
   window.type_text(kSlotGZeinam, "UNSTORED");
-  window.type_number(kSlotGZeikbn, 150 * forms::NumericValue::kScale);  // not in the master
+  type_code(150);  // not in the master
   window.clear_calls();
   EXPECT_EQ(window.click(kSlotBNext), 11);
   EXPECT_THAT(window.calls(),
@@ -56,7 +56,7 @@ TEST_F(Browsing, ASuccessfulStepShowsTheNeighbourAndLeavesTheFocus) {
   EXPECT_EQ(window.text(kSlotGZeinam), "NAME 0200");
   EXPECT_EQ(window.focus(), kSlotGZeikbn) << "where the form's opening put it";
 
-  window.type_number(kSlotGZeikbn, 250 * forms::NumericValue::kScale);
+  type_code(250);
   window.click(kSlotBBack);
   EXPECT_EQ(shown_code(), 200);
 }
@@ -76,7 +76,7 @@ TEST_F(Browsing, NothingHappensPastEitherEnd) {
 
 TEST_F(Browsing, AFullWalkVisitsEveryCodeOnceAndZeroOnlyBackwards) {
   open_with({"0000", "0001", "0150", "4711", "9998", "9999"});
-  window.type_number(kSlotGZeikbn, 0);
+  type_code(0);
   EXPECT_EQ(walk(kSlotBNext), (std::vector<std::int64_t>{1, 150, 4711, 9998, 9999}));
   EXPECT_EQ(walk(kSlotBBack), (std::vector<std::int64_t>{9998, 4711, 150, 1, 0}));
   EXPECT_EQ(window.text(kSlotGZeinam), "NAME 0000");
@@ -86,7 +86,7 @@ TEST_F(Browsing, StepsFollowRecordsThatOtherEventsChanged) {
   open_with({"0100", "0200", "0300"});
   look_up(200);
   window.click(kSlotBDel);
-  window.type_number(kSlotGZeikbn, 100 * forms::NumericValue::kScale);
+  type_code(100);
   window.click(kSlotBNext);
   EXPECT_EQ(shown_code(), 300);
 }

@@ -79,7 +79,7 @@ TEST_F(Entry, UpdateOfAStoredCodeReplacesItAndKeepsItsReservedBytes) {
 
 TEST_F(Entry, UpdateWorksOnTheCodeInTheFieldNotTheOneLookedUp) {
   look_up(102);
-  window.type_number(kSlotGZeikbn, 200 * forms::NumericValue::kScale);  // no Return
+  type_code(200);  // no Return
   window.click(kSlotBUpd);
   const auto master = read_master(kMasterPath);
   EXPECT_EQ(master.at("0102"), master_record("0102", cp932("課税売上"), "00500", cp932("課"), kReservedA));

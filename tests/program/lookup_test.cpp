@@ -20,7 +20,7 @@ class LookUp : public ProgramFixture {
 };
 
 TEST_F(LookUp, ReturnOnAStoredCodeShowsTheRecordAndMovesToTheName) {
-  window.type_number(kSlotGZeikbn, 102 * forms::NumericValue::kScale);
+  type_code(102);
   EXPECT_EQ(window.press_return(kSlotGZeikbn), 11) << "the result of the last SetFocus";
   EXPECT_THAT(window.calls(),
               ElementsAre("PicGetNumeric G-ZEIKBN", "PicGetNumeric G-ZEIKBN", "PicSetAlphanumeric G-ZEIKBN",
@@ -56,7 +56,7 @@ TEST_F(LookUp, AMissingCodeClearsTheFieldsAndStillMovesToTheName) {
 TEST_F(LookUp, ReturnOnZeroOnlyKeepsTheFocusInTheCodeField) {
   look_up(102);
   window.clear_calls();
-  window.type_number(kSlotGZeikbn, 0);
+  type_code(0);
   EXPECT_EQ(window.press_return(kSlotGZeikbn), 2);
   EXPECT_THAT(window.calls(), ElementsAre("PicGetNumeric G-ZEIKBN", "SetFocus G-ZEIKBN"));
   EXPECT_EQ(window.text(kSlotGZeinam), cp932("課税売上　標準")) << "the other fields keep what they show";

@@ -84,7 +84,7 @@ TEST_F(Opening, TheStartMessageChangesNothing) {
 
 TEST_F(Opening, TheEndButtonClosesTheMasterAndThenTheForm) {
   window.open_form();
-  window.type_number(kSlotGZeikbn, 102 * forms::NumericValue::kScale);
+  type_code(102);
   window.type_text(kSlotGZeinam, "NAME");
   window.click(kSlotBUpd);
   window.clear_calls();

@@ -31,9 +31,12 @@ class ProgramFixture : public ::testing::Test {
 
   void TearDown() override { EXPECT_THAT(unexpected_messages, ::testing::IsEmpty()); }
 
-  // The operator types a code and presses Return.
-  void look_up(std::int64_t code) {
+  // The operator types a code, and with look_up() also presses Return.
+  void type_code(std::int64_t code) {
     window.type_number(procedures::kSlotGZeikbn, code * forms::NumericValue::kScale);
+  }
+  void look_up(std::int64_t code) {
+    type_code(code);
     window.press_return(procedures::kSlotGZeikbn);
   }
 
