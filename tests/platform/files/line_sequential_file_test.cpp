@@ -1,29 +1,20 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files_test_support.h"
+#include "flat_files.h"
 #include "platform/files/line_sequential_file.h"
 
 namespace rlz::files {
 namespace {
 
-using test_support::file_bytes;
+using test_support::TextFile;
 using test_support::write_file;
 
-constexpr std::size_t kAreaSize = 256;
-
-struct TextFile {
-  std::array<char, kAreaSize> area{};
-  std::array<char, 2> status{'0', '0'};
-  LineSequentialFile file{area, status};
-
-  [[nodiscard]] std::string status_text() const { return {status.begin(), status.end()}; }
-};
+constexpr std::size_t kAreaSize = TextFile::kAreaSize;
 
 struct LinesCase {
   std::string_view name;
@@ -74,51 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::string("a\0b\xff\x1a\x82\xa0", 7)}},
         LinesCase{"EmptyFile", "", {}}),
     [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
-
-TEST(LineSequentialOpen, MissingFileIs35AndADirectoryOrAPipeIs37) {
-  test_support::TempDir dir;
-  TextFile text;
-  EXPECT_EQ(text.file.open(OpenMode::kInput, dir.file("KKPATH.SET"), OnFailure::kReturn),
-            Condition::kOtherError);
-  EXPECT_EQ(text.status_text(), "35");
-  EXPECT_EQ(text.file.open(OpenMode::kInput, dir.path(), OnFailure::kReturn),
-            Condition::kOtherError);
-  EXPECT_EQ(text.status_text(), "37");
-  // A pipe would hold the open, or its reads, until some writer came.
-  const std::string pipe = dir.file("KKPATH.SET");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(text.file.open(OpenMode::kInput, pipe, OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(text.status_text(), "37");
-  EXPECT_FALSE(text.file.is_open());
-}
-
-TEST(LineSequentialOpen, AnyModeButInputIsRefusedAndTheFileLeftAlone) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("KKPATH.SET");
-  write_file(path, "DATA\n");
-  for (const auto mode : {OpenMode::kOutput, OpenMode::kInputOutput}) {
-    TextFile text;
-    EXPECT_EQ(text.file.open(mode, path, OnFailure::kReturn), Condition::kOtherError);
-    EXPECT_EQ(text.status_text(), "37");
-    EXPECT_EQ(file_bytes(path), "DATA\n");
-  }
-}
-
-TEST(LineSequentialOpen, ReadAndCloseNeedAnOpenFileAndOpenAClosedOne) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("KKPATH.SET");
-  write_file(path, "DATA\n");
-  TextFile text;
-  EXPECT_EQ(text.file.read_next(OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(text.status_text(), "47");
-  EXPECT_EQ(text.file.close(OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(text.status_text(), "42");
-  ASSERT_EQ(text.file.open(OpenMode::kInput, path), Condition::kNone);
-  EXPECT_EQ(text.file.open(OpenMode::kInput, path, OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(text.status_text(), "41");
-  text.file.close_at_stop();
-  EXPECT_FALSE(text.file.is_open());
-}
 
 }  // namespace
 }  // namespace rlz::files

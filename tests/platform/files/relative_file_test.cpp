@@ -1,29 +1,19 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "files_test_support.h"
+#include "flat_files.h"
 #include "platform/files/relative_file.h"
 
 namespace rlz::files {
 namespace {
 
-using test_support::file_bytes;
+using test_support::CompanyFile;
 using test_support::write_file;
 
-constexpr std::size_t kRecordLength = 256;
-
-struct CompanyFile {
-  std::array<char, kRecordLength> area{};
-  std::array<char, 2> status{'0', '0'};
-  RelativeFile file{area, status};
-
-  [[nodiscard]] std::string status_text() const { return {status.begin(), status.end()}; }
-  [[nodiscard]] std::string area_text() const { return {area.begin(), area.end()}; }
-};
+constexpr std::size_t kRecordLength = CompanyFile::kRecordLength;
 
 struct ReadCase {
   std::string_view name;
@@ -67,53 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"EmptyFile", "", 1, "23", kUntouched},
                       ReadCase{"ShorterThanOneRecord", "0001", 1, "23", kUntouched}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
-
-TEST(RelativeOpen, MissingFileIs35AndADirectoryOrAPipeIs37) {
-  test_support::TempDir dir;
-  CompanyFile company;
-  EXPECT_EQ(company.file.open(OpenMode::kInput, dir.file("S0000CMK.DAT"), OnFailure::kReturn),
-            Condition::kOtherError);
-  EXPECT_EQ(company.status_text(), "35");
-  EXPECT_EQ(company.file.open(OpenMode::kInput, dir.path(), OnFailure::kReturn),
-            Condition::kOtherError);
-  EXPECT_EQ(company.status_text(), "37");
-  // A pipe would hold the open, or its reads, until some writer came.
-  const std::string pipe = dir.file("S0000CMK.DAT");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(company.file.open(OpenMode::kInput, pipe, OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(company.status_text(), "37");
-  EXPECT_FALSE(company.file.is_open());
-}
-
-TEST(RelativeOpen, AnyModeButInputIsRefusedAndTheFileLeftAlone) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("S0000CMK.DAT");
-  write_file(path, kFirst);
-  for (const auto mode : {OpenMode::kOutput, OpenMode::kInputOutput}) {
-    CompanyFile company;
-    EXPECT_EQ(company.file.open(mode, path, OnFailure::kReturn), Condition::kOtherError);
-    EXPECT_EQ(company.status_text(), "37");
-    EXPECT_FALSE(company.file.is_open());
-    EXPECT_EQ(file_bytes(path), kFirst);
-  }
-}
-
-TEST(RelativeOpen, ReadAndCloseNeedAnOpenFileAndOpenAClosedOne) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("S0000CMK.DAT");
-  write_file(path, kFirst);
-  CompanyFile company;
-  EXPECT_EQ(company.file.read_key(1, OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(company.status_text(), "47");
-  EXPECT_EQ(company.file.close(OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(company.status_text(), "42");
-  ASSERT_EQ(company.file.open(OpenMode::kInput, path), Condition::kNone);
-  EXPECT_EQ(company.file.open(OpenMode::kInput, path, OnFailure::kReturn),
-            Condition::kOtherError);
-  EXPECT_EQ(company.status_text(), "41");
-  company.file.close_at_stop();
-  EXPECT_FALSE(company.file.is_open());
-}
 
 }  // namespace
 }  // namespace rlz::files
