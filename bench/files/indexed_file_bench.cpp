@@ -13,6 +13,7 @@
 
 #include "platform/files/indexed_file.h"
 #include "raw_master.h"
+#include "support/temp_dir.h"
 #include "sync_counter.h"
 
 namespace rlz::files::bench {
@@ -57,7 +58,6 @@ class Masters {
     static const Masters masters;
     return masters;
   }
-  ~Masters() { std::filesystem::remove_all(directory_); }
   Masters(const Masters&) = delete;
   Masters& operator=(const Masters&) = delete;
 
@@ -66,10 +66,8 @@ class Masters {
 
  private:
   Masters() {
-    directory_ = (std::filesystem::temp_directory_path() / "rlz-bench-XXXXXX").string();
-    if (::mkdtemp(directory_.data()) == nullptr) std::abort();
-    ours = directory_ + "/ours.dat";
-    raw = directory_ + "/raw.dat";
+    ours = directory_.file("ours.dat");
+    raw = directory_.file("raw.dat");
     {
       Master master(ours, OpenMode::kOutput);
       for (int code = 0; code < kRecords; ++code) {
@@ -80,7 +78,7 @@ class Masters {
     std::filesystem::copy_file(ours, raw);
   }
 
-  std::string directory_;
+  testing::TempDir directory_;  // removed with both masters when the process ends
 };
 
 // Reports the syncs that one event cost on average.

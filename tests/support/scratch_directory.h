@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "support/temp_dir.h"
+
 namespace rlz::testing {
 
 // A fresh directory that is the current directory for the object's lifetime, then removed.
@@ -12,11 +14,11 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::filesystem::path path() const { return directory_.path(); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path path_;
+  TempDir directory_;
 };
 
 }  // namespace rlz::testing
