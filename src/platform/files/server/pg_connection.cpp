@@ -1,0 +1,91 @@
+#include "platform/files/server/pg_connection.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rlz::files::server {
+namespace {
+
+// libpq's words up to the first line end: later lines may quote what the server was sent.
+std::string first_line(const char* words) {
+  const std::string_view text = words != nullptr ? words : "";
+  return std::string(text.substr(0, text.find('\n')));
+}
+
+FileStatus status_of(std::string_view sqlstate) {
+  if (sqlstate == "23505") return FileStatus::kDuplicateKey;
+  // A lock not had within the bound, or a row changed by another workstation since this event
+  // read it: either way the event must not go on.
+  if (sqlstate == "55P03" || sqlstate == "40001" || sqlstate == "40P01") return FileStatus::kLocked;
+  if (sqlstate == "42501" || sqlstate.starts_with("28")) return FileStatus::kNoPermission;
+  return FileStatus::kIoError;
+}
+
+}  // namespace
+
+Outcome Connection::connect() {
+  // Only libpq's own defaults, the service file and the PG* variables decide where to connect.
+  const char* const keywords[] = {"fallback_application_name", nullptr};
+  const char* const values[] = {"rlz630", nullptr};
+  connection_.reset(PQconnectdbParams(keywords, values, 0));
+  if (!connection_) return {FileStatus::kIoError, "out of memory for a server connection"};
+  if (PQstatus(connection_.get()) == CONNECTION_OK) return {};
+  // The server asked for a password and had none, or refused the one it got.
+  const bool refused = PQconnectionNeedsPassword(connection_.get()) != 0 ||
+                       PQconnectionUsedPassword(connection_.get()) != 0;
+  Outcome outcome{refused ? FileStatus::kNoPermission : FileStatus::kIoError,
+                  first_line(PQerrorMessage(connection_.get()))};
+  connection_.reset();
+  return outcome;
+}
+
+bool Connection::is_lost() const {
+  return !connection_ || PQstatus(connection_.get()) != CONNECTION_OK;
+}
+
+PGTransactionStatusType Connection::transaction_status() const {
+  return connection_ ? PQtransactionStatus(connection_.get()) : PQTRANS_UNKNOWN;
+}
+
+Result Connection::run(const char* sql) { return Result(PQexec(connection_.get(), sql)); }
+
+Result Connection::run(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+  std::vector<const char*> values;
+  std::vector<int> lengths;
+  std::vector<int> formats(parameters.size(), 1);
+  for (const auto parameter : parameters) {
+    values.push_back(parameter.data());
+    lengths.push_back(static_cast<int>(parameter.size()));
+  }
+  return Result(PQexecParams(connection_.get(), sql, static_cast<int>(parameters.size()), nullptr,
+                             values.data(), lengths.data(), formats.data(), 1));
+}
+
+Outcome Connection::failure(const PGresult* result) const {
+  if (is_lost()) {
+    return {FileStatus::kIoError,
+            "the connection to the server was lost: " +
+                first_line(connection_ ? PQerrorMessage(connection_.get()) : nullptr)};
+  }
+  if (result == nullptr) {
+    return {FileStatus::kIoError, first_line(PQerrorMessage(connection_.get()))};
+  }
+  const char* sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const std::string_view code = sqlstate != nullptr ? sqlstate : "";
+  // The primary message only: the detail line may quote a key.
+  return {status_of(code), std::string(code) + " " +
+                               first_line(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))};
+}
+
+bool succeeded(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+}
+
+std::span<const char> field(const PGresult* result, int row, int column) {
+  return {PQgetvalue(result, row, column),
+          static_cast<std::size_t>(PQgetlength(result, row, column))};
+}
+
+}  // namespace rlz::files::server

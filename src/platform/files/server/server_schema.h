@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "platform/files/file_types.h"
+#include "platform/files/server/pg_connection.h"
+
+namespace rlz::files::server {
+
+// Opens the file `name` on the server in its own transaction: kNotFound when the server holds no
+// such file (then, in output mode, it is created, with the tables if they are missing);
+// kWrongOrganisation when tables of our names are not ours or the file has other records;
+// kNoPermission when the role may not do what `mode` asks. Nothing is created otherwise.
+[[nodiscard]] Outcome open_file(Connection& connection, std::span<const char> name,
+                                std::size_t record_length, OpenMode mode);
+
+}  // namespace rlz::files::server

@@ -1,0 +1,172 @@
+#include "platform/files/server/server_store.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/files/server/pg_connection.h"
+#include "platform/files/server/server_schema.h"
+
+namespace rlz::files {
+namespace {
+
+using server::Connection;
+using server::Result;
+using server::succeeded;
+
+// REPEATABLE READ: every read of an event sees one snapshot, and a write to a record that another
+// workstation changed after it fails instead of overwriting that change. Readers never wait for
+// writers; a writer waits for another's lock at most the bound, as on a local file.
+constexpr const char* kBeginWritingSql =
+    "BEGIN ISOLATION LEVEL REPEATABLE READ; SET LOCAL lock_timeout = 1500";
+constexpr const char* kBeginReadingSql =
+    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL lock_timeout = 1500";
+
+// By StartRelation: the nearest key on the relation's side, that side's nearest first.
+constexpr std::array<const char*, 5> kFindSql = {
+    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2",
+    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key > $2 ORDER BY key LIMIT 1",
+    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key >= $2 ORDER BY key LIMIT 1",
+    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key < $2"
+    " ORDER BY key DESC LIMIT 1",
+    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key <= $2"
+    " ORDER BY key DESC LIMIT 1",
+};
+// A taken key must not abort the event's transaction, as a failed statement would.
+constexpr const char* kInsertSql =
+    "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
+constexpr const char* kUpdateSql =
+    "UPDATE rlz630_records SET record = $3 WHERE file = $1 AND key = $2";
+constexpr const char* kEraseSql = "DELETE FROM rlz630_records WHERE file = $1 AND key = $2";
+
+class ServerStore final : public RecordStore {
+ public:
+  ServerStore(std::string name, OpenMode mode, std::size_t record_length)
+      : name_(std::move(name)), mode_(mode), record_length_(record_length) {}
+
+  Outcome open() {
+    Outcome outcome = connection_.connect();
+    if (outcome.ok()) outcome = server::open_file(connection_, name_, record_length_, mode_);
+    return outcome;
+  }
+
+  Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
+               std::vector<char>& found_record) override {
+    Outcome outcome = join_event();
+    if (!outcome.ok()) return outcome;
+    const Result found =
+        connection_.run(kFindSql[static_cast<std::size_t>(relation)], {name_, key});
+    if (!succeeded(found.get())) return fail(found.get());
+    if (PQntuples(found.get()) == 0) return {FileStatus::kNoRecord, {}};
+    const auto record = server::field(found.get(), 0, 1);
+    if (record.size() != record_length_) {
+      return {FileStatus::kIoError, "stored record of " + std::to_string(record.size()) +
+                                        " bytes where " + std::to_string(record_length_) +
+                                        " are expected"};
+    }
+    const auto stored_key = server::field(found.get(), 0, 0);
+    found_key.assign(stored_key.begin(), stored_key.end());
+    found_record.assign(record.begin(), record.end());
+    return {};
+  }
+
+  Outcome insert(std::span<const char> key, std::span<const char> record) override {
+    return change(kInsertSql, key, record, FileStatus::kDuplicateKey);
+  }
+
+  Outcome update(std::span<const char> key, std::span<const char> record) override {
+    return change(kUpdateSql, key, record, FileStatus::kNoRecord);
+  }
+
+  Outcome erase(std::span<const char> key) override {
+    Outcome outcome = join_event();
+    if (!outcome.ok()) return outcome;
+    const Result erased = connection_.run(kEraseSql, {name_, key});
+    return changed_one(erased.get(), FileStatus::kNoRecord);
+  }
+
+  Outcome end_event() override {
+    const bool was_in_event = std::exchange(in_event_, false);
+    refusal_ = {};
+    if (!was_in_event) return {};
+    switch (connection_.transaction_status()) {
+      case PQTRANS_INTRANS: {
+        const Result committed = connection_.run("COMMIT");
+        if (succeeded(committed.get())) return {};
+        Outcome outcome = connection_.failure(committed.get());
+        if (connection_.is_lost()) {
+          outcome.detail += "; whether the event's changes were stored is not known";
+        }
+        return outcome;
+      }
+      case PQTRANS_INERROR: {
+        // The event was refused and said so when it was; nothing of it may stay.
+        const Result rolled_back = connection_.run("ROLLBACK");
+        return succeeded(rolled_back.get()) ? Outcome{} : connection_.failure(rolled_back.get());
+      }
+      default: return {};  // the connection is gone, and the transaction with it
+    }
+  }
+
+ private:
+  // The event's transaction, begun by its first operation. A connection found lost at that
+  // moment (the server restarted since the last event) is made again once: nothing of the
+  // event has happened yet. Once an event is refused, the rest of it is refused the same way.
+  Outcome join_event() {
+    if (!refusal_.ok()) return refusal_;
+    if (in_event_) return {};
+    const char* begin_sql = mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql;
+    if (connection_.is_lost()) refusal_ = connection_.connect();
+    if (!refusal_.ok()) return refusal_;
+    in_event_ = true;  // from here on, end_event() ends whatever the server began
+    Result begun = connection_.run(begin_sql);
+    if (!succeeded(begun.get()) && connection_.is_lost()) {
+      refusal_ = connection_.connect();
+      if (!refusal_.ok()) return refusal_;
+      begun = connection_.run(begin_sql);
+    }
+    if (!succeeded(begun.get())) return fail(begun.get());
+    return {};
+  }
+
+  // A statement that failed has ended the event's transaction on the server: the event is
+  // refused from here on.
+  Outcome fail(const PGresult* result) {
+    refusal_ = connection_.failure(result);
+    return refusal_;
+  }
+
+  Outcome change(const char* sql, std::span<const char> key, std::span<const char> record,
+                 FileStatus when_none) {
+    Outcome outcome = join_event();
+    if (!outcome.ok()) return outcome;
+    const Result changed = connection_.run(sql, {name_, key, record});
+    return changed_one(changed.get(), when_none);
+  }
+
+  Outcome changed_one(const PGresult* result, FileStatus when_none) {
+    if (!succeeded(result)) return fail(result);
+    if (std::string_view(PQcmdTuples(const_cast<PGresult*>(result))) == "0") {
+      return {when_none, {}};
+    }
+    return {};
+  }
+
+  std::string name_;
+  OpenMode mode_;
+  std::size_t record_length_;
+  Connection connection_;
+  Outcome refusal_;  // why the rest of the event is refused
+  bool in_event_ = false;
+};
+
+}  // namespace
+
+OpenedStore open_server_store(std::string_view name, OpenMode mode, std::size_t record_length) {
+  auto store = std::make_unique<ServerStore>(std::string(name), mode, record_length);
+  const Outcome outcome = store->open();
+  if (!outcome.ok()) return {outcome, nullptr};
+  return {outcome, std::move(store)};
+}
+
+}  // namespace rlz::files

@@ -1,0 +1,319 @@
+// The server record manager on a real PostgreSQL server: what an open comes to, raw bytes kept,
+// one transaction per event, and the faults an office meets (a server that is down, refuses the
+// login or the table, a foreign table, a lock held by another workstation, a lost connection).
+#include "platform/files/server/server_store.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/test_server.h"
+
+namespace rlz::files {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kLength = 50;
+constexpr std::string_view kName = "DATA/S0000ZR.DAT";
+
+std::vector<char> record_of(std::string_view key, char fill) {
+  std::vector<char> record(kLength, fill);
+  std::copy(key.begin(), key.end(), record.begin());
+  return record;
+}
+
+std::span<const char> bytes(std::string_view text) { return {text.data(), text.size()}; }
+
+class ServerStore : public rlz::testing::ServerTest {
+ protected:
+  OpenedStore open(OpenMode mode, std::string_view name = kName) {
+    return open_server_store(name, mode, kLength);
+  }
+
+  // A new file holding a record under each key, each filled with `fill`.
+  std::unique_ptr<RecordStore> make_file(std::initializer_list<std::string_view> keys,
+                                         char fill = 'a', std::string_view name = kName) {
+    OpenedStore opened = open(OpenMode::kOutput, name);
+    EXPECT_EQ(opened.outcome.status, FileStatus::kOk) << opened.outcome.detail;
+    if (!opened.store) return nullptr;
+    for (const auto key : keys) {
+      EXPECT_TRUE(opened.store->insert(bytes(key), record_of(key, fill)).ok());
+    }
+    EXPECT_TRUE(opened.store->end_event().ok());
+    return std::move(opened.store);
+  }
+
+  // The record under `key` as another workstation sees it; empty when there is none.
+  std::string stored(std::string_view key, std::string_view name = kName) {
+    OpenedStore opened = open(OpenMode::kInput, name);
+    if (!opened.store) return "(not open)";
+    std::vector<char> found_key;
+    std::vector<char> found_record;
+    const Outcome outcome =
+        opened.store->find(StartRelation::kEqual, bytes(key), found_key, found_record);
+    opened.store->end_event();
+    if (!outcome.ok()) return {};
+    return {found_record.begin(), found_record.end()};
+  }
+
+  bool tables_exist() {
+    auto connection = connect_as();
+    PGresult* result = PQexec(connection.get(), "SELECT to_regclass('rlz630_files') IS NOT NULL");
+    const bool exist = std::string_view(PQgetvalue(result, 0, 0)) == "t";
+    PQclear(result);
+    return exist;
+  }
+};
+
+TEST_F(ServerStore, OpeningAFileThatIsNotThereGives35AndCreatesNothing) {
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNotFound);
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kNotFound);
+  EXPECT_FALSE(tables_exist());
+
+  make_file({"0001"}, 'a', "OTHER/S0000ZR.DAT");
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNotFound);
+}
+
+TEST_F(ServerStore, OutputCreatesTheFileAndKeepsOneThatIsThere) {
+  make_file({"0001"});
+  const OpenedStore opened = open(OpenMode::kOutput);
+  ASSERT_EQ(opened.outcome.status, FileStatus::kOk);
+  EXPECT_EQ(stored("0001"), std::string(record_of("0001", 'a').data(), kLength));
+}
+
+TEST_F(ServerStore, TwoDataDirectoriesAreTwoFiles) {
+  make_file({"0001"}, 'a', "DATA/S0000ZR.DAT");
+  make_file({"0001"}, 'b', "OTHER/S0000ZR.DAT");
+  EXPECT_EQ(stored("0001", "DATA/S0000ZR.DAT")[10], 'a');
+  EXPECT_EQ(stored("0001", "OTHER/S0000ZR.DAT")[10], 'b');
+}
+
+TEST_F(ServerStore, KeysAndRecordsKeepEveryByte) {
+  auto store = make_file({});
+  const std::string key("\x00\x81\x5c\xff", 4);
+  std::vector<char> record = record_of(key, '\0');
+  record[20] = '\x82';  // a CP932 lead byte and a backslash trail byte
+  record[21] = '\x5c';
+  ASSERT_TRUE(store->insert(bytes(key), record).ok());
+  ASSERT_TRUE(store->end_event().ok());
+  EXPECT_EQ(stored(key), std::string(record.begin(), record.end()));
+}
+
+TEST_F(ServerStore, FindsInKeyOrderOnEitherSide) {
+  auto store = make_file({"0001", "0005", "0009"});
+  struct Case {
+    StartRelation relation;
+    std::string_view key;
+    std::string_view found;  // empty: no record
+  };
+  const Case cases[] = {
+      {StartRelation::kEqual, "0005", "0005"},   {StartRelation::kEqual, "0004", ""},
+      {StartRelation::kGreater, "0005", "0009"}, {StartRelation::kGreater, "0009", ""},
+      {StartRelation::kNotLess, "0005", "0005"}, {StartRelation::kLess, "0005", "0001"},
+      {StartRelation::kLess, "0001", ""},        {StartRelation::kNotGreater, "0004", "0001"},
+      {StartRelation::kNotGreater, "0000", ""},
+  };
+  for (const Case& each : cases) {
+    std::vector<char> key;
+    std::vector<char> record;
+    const Outcome outcome = store->find(each.relation, bytes(each.key), key, record);
+    if (each.found.empty()) {
+      EXPECT_EQ(outcome.status, FileStatus::kNoRecord) << each.key;
+    } else {
+      ASSERT_TRUE(outcome.ok()) << outcome.detail;
+      EXPECT_EQ(std::string(key.begin(), key.end()), each.found);
+      EXPECT_EQ(record.size(), kLength);
+    }
+  }
+  EXPECT_TRUE(store->end_event().ok());
+}
+
+TEST_F(ServerStore, ChangesTellATakenOrMissingKeyAndLeaveTheEventGoingOn) {
+  auto store = make_file({"0001"});
+  EXPECT_EQ(store->insert(bytes("0001"), record_of("0001", 'x')).status, FileStatus::kDuplicateKey);
+  EXPECT_EQ(store->update(bytes("0002"), record_of("0002", 'x')).status, FileStatus::kNoRecord);
+  EXPECT_EQ(store->erase(bytes("0002")).status, FileStatus::kNoRecord);
+  EXPECT_TRUE(store->insert(bytes("0002"), record_of("0002", 'b')).ok());
+  EXPECT_TRUE(store->update(bytes("0001"), record_of("0001", 'c')).ok());
+  EXPECT_TRUE(store->end_event().ok());
+  EXPECT_EQ(stored("0001")[10], 'c');
+  EXPECT_EQ(stored("0002")[10], 'b');
+}
+
+TEST_F(ServerStore, AnEventIsSeenByOthersOnlyWhenItEnds) {
+  auto store = make_file({"0001"});
+  ASSERT_TRUE(store->erase(bytes("0001")).ok());
+  EXPECT_FALSE(stored("0001").empty());
+  ASSERT_TRUE(store->end_event().ok());
+  EXPECT_TRUE(stored("0001").empty());
+}
+
+// --- faults ---------------------------------------------------------------------------------
+
+TEST_F(ServerStore, AServerThatIsDownIsNot35) {
+  rlz::testing::TempDir nowhere;
+  ::setenv("PGHOST", nowhere.path().c_str(), 1);
+  for (const OpenMode mode : {OpenMode::kInputOutput, OpenMode::kOutput}) {
+    const Outcome outcome = open(mode).outcome;
+    EXPECT_EQ(outcome.status, FileStatus::kIoError);
+    EXPECT_NE(outcome.detail.find("connection"), std::string::npos) << outcome.detail;
+  }
+}
+
+TEST_F(ServerStore, AWrongPasswordIsRefusedAndNeverShown) {
+  rlz::testing::TempDir home;
+  const std::string password_file = home.file("pgpass");
+  {
+    std::FILE* file = std::fopen(password_file.c_str(), "w");
+    std::fputs("*:*:*:rlz_password:wrong-secret-word\n", file);
+    std::fclose(file);
+  }
+  ::chmod(password_file.c_str(), 0600);
+  ::setenv("PGPASSFILE", password_file.c_str(), 1);
+  ::setenv("PGUSER", "rlz_password", 1);
+  const Outcome outcome = open(OpenMode::kOutput).outcome;
+  EXPECT_EQ(outcome.status, FileStatus::kNoPermission);
+  EXPECT_EQ(outcome.detail.find("wrong-secret-word"), std::string::npos) << outcome.detail;
+  EXPECT_FALSE(tables_exist());
+}
+
+TEST_F(ServerStore, ARoleWithoutRightsOnTheTablesIsRefused) {
+  make_file({"0001"});
+  ::setenv("PGUSER", "rlz_other", 1);
+  for (const OpenMode mode : {OpenMode::kInputOutput, OpenMode::kOutput, OpenMode::kInput}) {
+    EXPECT_EQ(open(mode).outcome.status, FileStatus::kNoPermission);
+  }
+  run("GRANT SELECT ON rlz630_files, rlz630_records TO rlz_other");
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+}
+
+TEST_F(ServerStore, ARoleThatMayNotCreateTablesGetsNo35) {
+  ::setenv("PGUSER", "rlz_other", 1);
+  EXPECT_EQ(open(OpenMode::kOutput).outcome.status, FileStatus::kNoPermission);
+  EXPECT_FALSE(tables_exist());
+}
+
+TEST_F(ServerStore, TablesOfOurNamesThatAreNotOursAreRefusedAndLeftAlone) {
+  run("CREATE TABLE rlz630_files (name text PRIMARY KEY, rows integer);"
+      "CREATE TABLE rlz630_records (file text, key text, record text)");
+  for (const OpenMode mode : {OpenMode::kInputOutput, OpenMode::kOutput, OpenMode::kInput}) {
+    EXPECT_EQ(open(mode).outcome.status, FileStatus::kWrongOrganisation);
+  }
+}
+
+TEST_F(ServerStore, AFileWithRecordsOfAnotherLengthIsRefused) {
+  OpenedStore opened = open_server_store(kName, OpenMode::kOutput, 60);
+  ASSERT_TRUE(opened.outcome.ok());
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kWrongOrganisation);
+}
+
+TEST_F(ServerStore, ARecordOfTheWrongLengthOnTheServerGives30WhenRead) {
+  auto store = make_file({"0001", "0002"});
+  run("UPDATE rlz630_records SET record = substring(record from 1 for 49) WHERE key = '0001'");
+  std::vector<char> key;
+  std::vector<char> record;
+  EXPECT_EQ(store->find(StartRelation::kEqual, bytes("0001"), key, record).status,
+            FileStatus::kIoError);
+  EXPECT_TRUE(store->find(StartRelation::kEqual, bytes("0002"), key, record).ok());
+  EXPECT_TRUE(store->end_event().ok());
+}
+
+TEST_F(ServerStore, AServerRestartBetweenEventsGoesUnnoticed) {
+  auto store = make_file({"0001"});
+  end_program_connections();  // what a restart does to them
+  EXPECT_TRUE(store->insert(bytes("0002"), record_of("0002", 'b')).ok());
+  EXPECT_TRUE(store->end_event().ok());
+  EXPECT_FALSE(stored("0002").empty());
+}
+
+TEST_F(ServerStore, AConnectionLostInTheMiddleRefusesTheEventAndTheNextOneConnectsAgain) {
+  auto store = make_file({"0001"});
+  ASSERT_TRUE(store->insert(bytes("0002"), record_of("0002", 'b')).ok());
+  end_program_connections();
+  EXPECT_EQ(store->insert(bytes("0003"), record_of("0003", 'c')).status, FileStatus::kIoError);
+  EXPECT_EQ(store->erase(bytes("0001")).status, FileStatus::kIoError);
+  store->end_event();
+  EXPECT_TRUE(stored("0002").empty());
+  EXPECT_FALSE(stored("0001").empty());
+
+  EXPECT_TRUE(store->insert(bytes("0004"), record_of("0004", 'd')).ok());
+  EXPECT_TRUE(store->end_event().ok());
+  EXPECT_FALSE(stored("0004").empty());
+}
+
+// Another workstation holds a lock on the record for 10 s.
+class HeldLock {
+ public:
+  HeldLock(rlz::testing::ServerConnection connection, std::string_view key)
+      : connection_(std::move(connection)) {
+    rlz::testing::run_sql(connection_.get(), "BEGIN; SELECT 1 FROM rlz630_records WHERE key = '" +
+                                                 std::string(key) + "' FOR UPDATE");
+  }
+  ~HeldLock() { rlz::testing::run_sql(connection_.get(), "ROLLBACK"); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  rlz::testing::ServerConnection connection_;
+};
+
+TEST_F(ServerStore, AChangeWaitsForAnotherLockAtMostTheBoundAndTheEventChangesNothing) {
+  auto store = make_file({"0001", "0002"});
+  HeldLock lock(connect_as(), "0002");
+  ASSERT_TRUE(store->insert(bytes("0003"), record_of("0003", 'c')).ok());
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(store->update(bytes("0002"), record_of("0002", 'x')).status, FileStatus::kLocked);
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_GE(waited, 1400ms);
+  EXPECT_LT(waited, 5s);
+  // The rest of the event is refused at once, and nothing of it stays.
+  EXPECT_EQ(store->erase(bytes("0001")).status, FileStatus::kLocked);
+  store->end_event();
+  EXPECT_TRUE(stored("0003").empty());
+  EXPECT_FALSE(stored("0001").empty());
+}
+
+TEST_F(ServerStore, ALookUpNeverWaitsForAWriter) {
+  auto store = make_file({"0001"});
+  HeldLock lock(connect_as(), "0001");
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(stored("0001")[10], 'a');
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+}
+
+TEST_F(ServerStore, AnEventNeverWritesOnTheStrengthOfAStaleRead) {
+  auto store = make_file({"0001"});
+  std::vector<char> key;
+  std::vector<char> record;
+  ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0001"), key, record).ok());
+  run("UPDATE rlz630_records SET record = overlay(record placing 'other' from 10)");
+  EXPECT_EQ(store->update(bytes("0001"), record_of("0001", 'x')).status, FileStatus::kLocked);
+  store->end_event();
+  EXPECT_EQ(stored("0001").substr(9, 5), "other");
+}
+
+TEST_F(ServerStore, AStatementCancelledByTheServerRefusesTheEvent) {
+  auto store = make_file({"0001", "0002"});
+  HeldLock lock(connect_as(), "0002");
+  ASSERT_TRUE(store->insert(bytes("0003"), record_of("0003", 'c')).ok());
+  std::thread canceller([this] {
+    std::this_thread::sleep_for(300ms);
+    cancel_waiting_statements();
+  });
+  const Outcome outcome = store->update(bytes("0002"), record_of("0002", 'x'));
+  canceller.join();
+  EXPECT_EQ(outcome.status, FileStatus::kIoError);
+  EXPECT_NE(outcome.detail.find("57014"), std::string::npos) << outcome.detail;
+  store->end_event();
+  EXPECT_TRUE(stored("0003").empty());
+}
+
+}  // namespace
+}  // namespace rlz::files
