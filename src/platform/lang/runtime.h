@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lang/runtime_settings.h"
+
 namespace rlz::lang {
 
 // The options of the language environment. This runtime knows no option: a block with any field
@@ -36,14 +38,18 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // Reads this workstation's settings; the second form takes them as given.
   void start();
-  // Returns 0 when the environment is ready, non-zero when it cannot be set up as asked.
+  void start(RuntimeSettings settings);
+  // Returns 0 when the environment is ready, non-zero when it cannot be set up as asked (an
+  // option set, or settings that cannot be read, said in a run-time message).
   [[nodiscard]] std::int32_t initialise(const OptionBlock& options);
   // Closes every registered file that is still open.
   void stop();
 
-  // The area of that name: the same name always gives the same bytes, zero until written.
-  // Binding a known name with another size is a run-time error.
+  // The area of that name: the same name always gives the same bytes, zero until written, but
+  // for the record-manager selector, the first byte of the common work area: "1" when the
+  // settings ask for the server. Binding a known name with another size is a run-time error.
   std::span<char> bind_shared_area(std::string_view name, std::size_t size);
 
   void register_file(RuntimeFile& file);
@@ -53,6 +59,7 @@ class Runtime {
 
  private:
   bool started_ = false;
+  RuntimeSettings settings_;
   std::map<std::string, std::vector<char>, std::less<>> areas_;  // nodes never move
   std::vector<RuntimeFile*> files_;
 };

@@ -1,0 +1,78 @@
+#include "platform/lang/runtime_settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+namespace rlz::lang {
+namespace {
+
+constexpr std::string_view kSettingsFile = "rlz630/runtime.conf";
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Where the settings may lie, the one that counts first.
+std::vector<std::string> candidate_files() {
+  std::vector<std::string> files;
+  std::string home = variable("XDG_CONFIG_HOME");
+  if (home.empty() && !variable("HOME").empty()) home = variable("HOME") + "/.config";
+  if (!home.empty()) files.push_back(home + "/" + std::string(kSettingsFile));
+  std::string directories = variable("XDG_CONFIG_DIRS");
+  if (directories.empty()) directories = "/etc/xdg";
+  std::string_view rest = directories;
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string_view directory = rest.substr(0, colon);
+    if (!directory.empty())
+      files.push_back(std::string(directory) + "/" + std::string(kSettingsFile));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return files;
+}
+
+}  // namespace
+
+RuntimeSettings parse_runtime_settings(std::istream& file, const std::string& name) {
+  RuntimeSettings settings;
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    const std::string_view text = trimmed(line);
+    if (text.empty() || text.front() == '#') continue;
+    const auto equals = text.find('=');
+    const std::string_view key = trimmed(text.substr(0, equals));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : trimmed(text.substr(equals + 1));
+    if (key == "record-manager" && value == "server") {
+      settings.record_manager = RecordManager::kServer;
+    } else if (key == "record-manager" && value == "local") {
+      settings.record_manager = RecordManager::kLocal;
+    } else {
+      settings.problem = "設定ファイル " + name + " の " + std::to_string(number) +
+                         " 行目が読めません。record-manager = server（サーバーのマスタ）か "
+                         "record-manager = local（この端末のマスタ）と書いてください。";
+      return settings;
+    }
+  }
+  if (file.bad()) settings.problem = "設定ファイル " + name + " が読めません。";
+  return settings;
+}
+
+RuntimeSettings load_runtime_settings() {
+  for (const std::string& name : candidate_files()) {
+    std::ifstream file(name);
+    if (file.is_open()) return parse_runtime_settings(file, name);
+  }
+  return {};
+}
+
+}  // namespace rlz::lang
