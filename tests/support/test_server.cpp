@@ -7,7 +7,11 @@
 namespace rlz::testing {
 namespace {
 
-constexpr const char* kClusterVariable = "RLZ_TEST_PG_DIR";
+// Set by CTest for the tests that require the cluster.
+std::string cluster_directory() {
+  const char* directory = std::getenv("RLZ_TEST_PG_DIR");
+  return directory != nullptr ? directory : "";
+}
 
 void point_libpq_at(const std::string& directory, const std::string& schema) {
   for (const char* variable : {"PGSERVICE", "PGSERVICEFILE", "PGPASSWORD", "PGPASSFILE",
@@ -19,34 +23,34 @@ void point_libpq_at(const std::string& directory, const std::string& schema) {
   ::setenv("PGDATABASE", "rlz_test", 1);
   ::setenv("PGUSER", "rlz", 1);
   ::setenv("PGOPTIONS", ("-c search_path=" + schema).c_str(), 1);
-  // Names the test's own connections among those of the tests running beside it.
+  // Names the program's connections of this schema among those of the tests beside it.
   ::setenv("PGAPPNAME", schema.c_str(), 1);
 }
 
 }  // namespace
 
-std::string ServerTest::cluster_directory() {
-  const char* directory = std::getenv(kClusterVariable);
-  return directory != nullptr ? directory : "";
+void run_sql(PGconn* connection, const std::string& sql) {
+  PGresult* result = PQexec(connection, sql.c_str());
+  const ExecStatusType status = PQresultStatus(result);
+  EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+      << sql << ": " << PQerrorMessage(connection);
+  PQclear(result);
 }
 
-void ServerTest::SetUp() {
-  if (cluster_directory().empty()) {
-    GTEST_SKIP() << "needs the test cluster that ctest starts (" << kClusterVariable << ")";
-  }
+ServerSchema::ServerSchema() {
+  if (cluster_directory().empty()) return;
   static int count = 0;
   schema_ = "test_" + std::to_string(::getpid()) + "_" + std::to_string(++count);
   point_libpq_at(cluster_directory(), schema_);
   run("CREATE SCHEMA " + schema_ + "; GRANT USAGE ON SCHEMA " + schema_ + " TO PUBLIC");
 }
 
-void ServerTest::TearDown() {
+ServerSchema::~ServerSchema() {
   if (schema_.empty()) return;
-  point_libpq_at(cluster_directory(), schema_);
   run("DROP SCHEMA " + schema_ + " CASCADE");
 }
 
-ServerConnection ServerTest::connect_as(std::string_view role) const {
+ServerConnection ServerSchema::connect_as(std::string_view role) const {
   const std::string user(role);
   const std::string options = "-c search_path=" + schema_;
   const std::string directory = cluster_directory();
@@ -60,22 +64,14 @@ ServerConnection ServerTest::connect_as(std::string_view role) const {
   return connection;
 }
 
-void run_sql(PGconn* connection, const std::string& sql) {
-  PGresult* result = PQexec(connection, sql.c_str());
-  const ExecStatusType status = PQresultStatus(result);
-  EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-      << sql << ": " << PQerrorMessage(connection);
-  PQclear(result);
-}
+void ServerSchema::run(const std::string& sql) const { run_sql(connect_as().get(), sql); }
 
-void ServerTest::run(const std::string& sql) const { run_sql(connect_as().get(), sql); }
-
-void ServerTest::end_program_connections() const {
+void ServerSchema::end_program_connections() const {
   run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +
       schema_ + "'");
 }
 
-void ServerTest::cancel_waiting_statements() const {
+void ServerSchema::cancel_waiting_statements() const {
   run("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE application_name = '" + schema_ +
       "' AND wait_event_type = 'Lock'");
 }

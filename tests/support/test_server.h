@@ -17,29 +17,38 @@ using ServerConnection = std::unique_ptr<PGconn, ServerConnectionDeleter>;
 // Runs `sql` on `connection`; the test fails when it fails.
 void run_sql(PGconn* connection, const std::string& sql);
 
-// A test on the test run's own PostgreSQL cluster (started by CTest before the tests that need
-// it). Each test gets a schema of its own, and the PG* variables point libpq at it, the way an
-// office's settings would point the program at its server. Skipped when the cluster is not
-// there (the test binary started by hand).
-class ServerTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+// A schema of its own on the test run's PostgreSQL cluster (started by CTest before the tests
+// that need it), dropped afterwards. While it lives, the PG* variables point libpq at it, the
+// way an office's settings point the program at its server. Without the cluster (a test binary
+// started by hand) there is none, and available() says so.
+class ServerSchema {
+ public:
+  ServerSchema();
+  ~ServerSchema();
+  ServerSchema(const ServerSchema&) = delete;
+  ServerSchema& operator=(const ServerSchema&) = delete;
 
-  // A connection of another workstation, as `role`, in the test's schema.
+  [[nodiscard]] bool available() const { return !schema_.empty(); }
+
+  // A connection of another workstation, as `role`, in the schema.
   [[nodiscard]] ServerConnection connect_as(std::string_view role = "rlz") const;
   // Runs `sql` on a connection of its own.
   void run(const std::string& sql) const;
-
-  [[nodiscard]] const std::string& schema() const { return schema_; }
-  // Ends the connections that the program made in this test, as a server restart would.
+  // Ends the connections that the program made in this schema, as a server restart would.
   void end_program_connections() const;
   // Cancels the program's statements that wait for a lock, as a server's operator may.
   void cancel_waiting_statements() const;
-  [[nodiscard]] static std::string cluster_directory();
 
  private:
   std::string schema_;
+};
+
+// A test that needs the server: skipped when there is none.
+class ServerTest : public ::testing::Test, public ServerSchema {
+ protected:
+  void SetUp() override {
+    if (!available()) GTEST_SKIP() << "needs the test cluster that ctest starts";
+  }
 };
 
 }  // namespace rlz::testing

@@ -9,6 +9,10 @@ constexpr std::string_view kRecordManagerSuffix = ",BTRV";
 
 }  // namespace
 
+bool names_server_file(std::string_view name_item) {
+  return name_item.substr(0, name_item.find_last_not_of(' ') + 1).ends_with(kRecordManagerSuffix);
+}
+
 std::optional<std::string> host_path_of(std::string_view name_item) {
   if (name_item.find('\0') != std::string_view::npos) return std::nullopt;
   std::string_view name = name_item.substr(0, name_item.find_last_not_of(' ') + 1);

@@ -12,4 +12,8 @@ namespace rlz::files {
 // holds a NUL byte. The result is only ever a plain path: never a URI, never part of SQL text.
 [[nodiscard]] std::optional<std::string> host_path_of(std::string_view name_item);
 
+// Whether the name item ends in the record-manager suffix (",BTRV", before the trailing spaces),
+// which selects the server record manager.
+[[nodiscard]] bool names_server_file(std::string_view name_item);
+
 }  // namespace rlz::files

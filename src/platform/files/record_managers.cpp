@@ -1,6 +1,7 @@
 #include "platform/files/record_managers.h"
 
 #include "platform/files/file_name.h"
+#include "platform/files/server/server_store.h"
 #include "platform/files/sqlite_store.h"
 
 namespace rlz::files {
@@ -11,6 +12,10 @@ OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
   if (!path) {
     path_for_messages = std::string(name_item);
     return {{FileStatus::kBadName, "no usable file name"}, nullptr};
+  }
+  if (names_server_file(name_item)) {
+    path_for_messages = *path + " (server)";
+    return open_server_store(*path, mode);
   }
   path_for_messages = *path;
   return SqliteStore::open(*path, mode);

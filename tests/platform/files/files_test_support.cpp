@@ -33,6 +33,20 @@ MasterRecord master_record(std::string_view key, std::string_view variant) {
   return record;
 }
 
+std::string name_of(Manager manager) { return manager == Manager::kLocal ? "Local" : "Server"; }
+
+MasterPlace::MasterPlace(Manager manager) {
+  if (manager == Manager::kLocal) {
+    directory_ = std::make_unique<TempDir>();
+    name_ = directory_->file("S0000ZR.DAT");
+  } else {
+    server_ = std::make_unique<rlz::testing::ServerSchema>();
+    name_ = "DATA\\S0000ZR.DAT,BTRV";
+  }
+}
+
+bool MasterPlace::available() const { return !server_ || server_->available(); }
+
 void make_master(const std::string& path, std::initializer_list<std::string_view> keys) {
   Master master;
   ASSERT_EQ(master.file.open(OpenMode::kOutput, path), Condition::kNone) << master.status_text();

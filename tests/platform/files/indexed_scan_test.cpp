@@ -43,8 +43,7 @@ std::optional<std::string> expected_start(StartRelation relation, const std::str
 void expect_run_to_end(Master& master, const std::string& first, bool forward) {
   auto key = kKeys.find(first);
   while (true) {
-    const Condition condition =
-        forward ? master.file.read_next() : master.file.read_previous();
+    const Condition condition = forward ? master.file.read_next() : master.file.read_previous();
     if (key == kKeys.end()) {
       EXPECT_EQ(condition, Condition::kAtEnd);
       EXPECT_EQ(master.status_text(), "10");
@@ -60,26 +59,30 @@ void expect_run_to_end(Master& master, const std::string& first, bool forward) {
   }
 }
 
-class IndexedFileScan : public ::testing::Test {
+class IndexedFileScan : public ::testing::TestWithParam<test_support::Manager> {
  protected:
   void SetUp() override {
-    test_support::make_master(path_, {"0300", "0000", "9999", "0100", "0200"});
-    ASSERT_EQ(master_.file.open(OpenMode::kInput, path_), Condition::kNone);
+    if (!place_.available()) GTEST_SKIP() << "needs the test cluster that ctest starts";
+    test_support::make_master(place_.name(), {"0300", "0000", "9999", "0100", "0200"});
+    ASSERT_EQ(master_.file.open(OpenMode::kInput, place_.name()), Condition::kNone);
   }
 
-  test_support::TempDir dir_;
-  std::string path_ = dir_.file("S0000ZR.DAT");
+  test_support::MasterPlace place_{GetParam()};
   Master master_;
 };
 
-TEST_F(IndexedFileScan, FromEveryStartInBothDirections) {
-  for (const auto relation : {StartRelation::kEqual, StartRelation::kGreater,
-                              StartRelation::kNotLess, StartRelation::kLess,
-                              StartRelation::kNotGreater}) {
+INSTANTIATE_TEST_SUITE_P(OnEachManager, IndexedFileScan,
+                         ::testing::ValuesIn(test_support::kManagers),
+                         [](const auto& info) { return test_support::name_of(info.param); });
+
+TEST_P(IndexedFileScan, FromEveryStartInBothDirections) {
+  for (const auto relation :
+       {StartRelation::kEqual, StartRelation::kGreater, StartRelation::kNotLess,
+        StartRelation::kLess, StartRelation::kNotGreater}) {
     for (const auto& probe : kProbes) {
       for (const bool forward : {true, false}) {
-        SCOPED_TRACE("relation " + std::to_string(static_cast<int>(relation)) + " probe " +
-                     probe + (forward ? " forward" : " backward"));
+        SCOPED_TRACE("relation " + std::to_string(static_cast<int>(relation)) + " probe " + probe +
+                     (forward ? " forward" : " backward"));
         master_.put(probe);
         const auto found = expected_start(relation, probe);
         const Condition condition = master_.file.start(relation);
@@ -95,15 +98,14 @@ TEST_F(IndexedFileScan, FromEveryStartInBothDirections) {
   }
 }
 
-TEST_F(IndexedFileScan, FromEveryRecordReadByKeyInBothDirections) {
+TEST_P(IndexedFileScan, FromEveryRecordReadByKeyInBothDirections) {
   for (auto key = kKeys.begin(); key != kKeys.end(); ++key) {
     for (const bool forward : {true, false}) {
       SCOPED_TRACE(*key + (forward ? " forward" : " backward"));
       master_.put(*key);
       ASSERT_EQ(master_.file.read_key(), Condition::kNone);
       if (forward) {
-        expect_run_to_end(master_, std::next(key) == kKeys.end() ? "end" : *std::next(key),
-                          true);
+        expect_run_to_end(master_, std::next(key) == kKeys.end() ? "end" : *std::next(key), true);
       } else {
         expect_run_to_end(master_, key == kKeys.begin() ? "end" : *std::prev(key), false);
       }

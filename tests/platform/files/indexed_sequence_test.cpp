@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "files_test_support.h"
@@ -274,12 +275,14 @@ std::string test_name_of(std::string_view words) {
   return name;
 }
 
-class IndexedFileSequence : public ::testing::TestWithParam<Sequence> {};
+class IndexedFileSequence
+    : public ::testing::TestWithParam<std::tuple<test_support::Manager, Sequence>> {};
 
 TEST_P(IndexedFileSequence, EveryStepReportsAsExpected) {
-  const Sequence& sequence = GetParam();
-  test_support::TempDir dir;
-  const std::string path = dir.file("S0000ZR.DAT");
+  const auto& [manager, sequence] = GetParam();
+  const test_support::MasterPlace place(manager);
+  if (!place.available()) GTEST_SKIP() << "needs the test cluster that ctest starts";
+  const std::string& path = place.name();
   test_support::make_master(path, {});
   {
     Master setup;
@@ -309,9 +312,12 @@ TEST_P(IndexedFileSequence, EveryStepReportsAsExpected) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IndexedFileSequence, ::testing::ValuesIn(kSequences),
-                         [](const ::testing::TestParamInfo<Sequence>& info) {
-                           return test_name_of(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Table, IndexedFileSequence,
+                         ::testing::Combine(::testing::ValuesIn(test_support::kManagers),
+                                            ::testing::ValuesIn(kSequences)),
+                         [](const auto& info) {
+                           return test_support::name_of(std::get<0>(info.param)) +
+                                  test_name_of(std::get<1>(info.param).name);
                          });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "files_test_support.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -33,7 +34,7 @@ std::span<const char> bytes(std::string_view text) { return {text.data(), text.s
 class ServerStore : public rlz::testing::ServerTest {
  protected:
   OpenedStore open(OpenMode mode, std::string_view name = kName) {
-    return open_server_store(name, mode, kLength);
+    return open_server_store(name, mode);
   }
 
   // A new file holding a record under each key, each filled with `fill`.
@@ -208,21 +209,16 @@ TEST_F(ServerStore, TablesOfOurNamesThatAreNotOursAreRefusedAndLeftAlone) {
   }
 }
 
-TEST_F(ServerStore, AFileWithRecordsOfAnotherLengthIsRefused) {
-  OpenedStore opened = open_server_store(kName, OpenMode::kOutput, 60);
-  ASSERT_TRUE(opened.outcome.ok());
-  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kWrongOrganisation);
-}
-
 TEST_F(ServerStore, ARecordOfTheWrongLengthOnTheServerGives30WhenRead) {
-  auto store = make_file({"0001", "0002"});
+  make_file({"0001", "0002"});
   run("UPDATE rlz630_records SET record = substring(record from 1 for 49) WHERE key = '0001'");
-  std::vector<char> key;
-  std::vector<char> record;
-  EXPECT_EQ(store->find(StartRelation::kEqual, bytes("0001"), key, record).status,
-            FileStatus::kIoError);
-  EXPECT_TRUE(store->find(StartRelation::kEqual, bytes("0002"), key, record).ok());
-  EXPECT_TRUE(store->end_event().ok());
+  test_support::Master master;
+  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, "DATA\\S0000ZR.DAT,BTRV"), Condition::kNone);
+  master.put("0001");
+  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(master.status_text(), "30");
+  master.put("0002");
+  EXPECT_EQ(master.file.read_key(), Condition::kNone);
 }
 
 TEST_F(ServerStore, AServerRestartBetweenEventsGoesUnnoticed) {

@@ -1,9 +1,5 @@
 #include "platform/files/server/server_schema.h"
 
-#include <arpa/inet.h>
-
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,7 +10,7 @@ namespace {
 // bytes the program has, whatever their encoding.
 constexpr const char* kCreateTablesSql =
     "CREATE TABLE IF NOT EXISTS rlz630_files ("
-    " name bytea PRIMARY KEY, record_length integer NOT NULL);"
+    " name bytea PRIMARY KEY);"
     "CREATE TABLE IF NOT EXISTS rlz630_records ("
     " file bytea NOT NULL REFERENCES rlz630_files (name) ON DELETE CASCADE,"
     " key bytea NOT NULL, record bytea NOT NULL, PRIMARY KEY (file, key))";
@@ -28,14 +24,14 @@ constexpr const char* kTablesSql =
     " has_table_privilege(c.oid, 'SELECT'),"
     " has_table_privilege(c.oid, 'INSERT') AND has_table_privilege(c.oid, 'UPDATE')"
     "  AND has_table_privilege(c.oid, 'DELETE')"
-    " FROM (VALUES ('rlz630_files', 'name bytea,record_length integer'),"
+    " FROM (VALUES ('rlz630_files', 'name bytea'),"
     "  ('rlz630_records', 'file bytea,key bytea,record bytea')) AS t(name, shape)"
     " JOIN pg_class c ON c.oid = to_regclass(t.name)";
 constexpr int kOurTables = 2;
 
-constexpr const char* kFileSql = "SELECT record_length FROM rlz630_files WHERE name = $1";
+constexpr const char* kFileSql = "SELECT 1 FROM rlz630_files WHERE name = $1";
 constexpr const char* kAddFileSql =
-    "INSERT INTO rlz630_files (name, record_length) VALUES ($1, $2) ON CONFLICT DO NOTHING";
+    "INSERT INTO rlz630_files (name) VALUES ($1) ON CONFLICT DO NOTHING";
 
 // A truth value of an answer in text format.
 bool is_true(const PGresult* result, int row, int column) {
@@ -64,24 +60,15 @@ Outcome check_tables(Connection& connection, OpenMode mode) {
   return {};
 }
 
-Outcome check_file(Connection& connection, std::span<const char> name, std::size_t record_length) {
+Outcome check_file(Connection& connection, std::span<const char> name) {
   const Result file = connection.run(kFileSql, {name});
   if (!succeeded(file.get())) return connection.failure(file.get());
   if (PQntuples(file.get()) == 0) return {FileStatus::kNotFound, "no such file on the server"};
-  const auto stored = field(file.get(), 0, 0);
-  std::uint32_t length = 0;
-  if (stored.size() == sizeof length) std::memcpy(&length, stored.data(), sizeof length);
-  if (ntohl(length) != record_length) {
-    return {FileStatus::kWrongOrganisation,
-            "the file on the server has records of " + std::to_string(ntohl(length)) + " bytes"};
-  }
   return {};
 }
 
-Outcome add_file(Connection& connection, std::span<const char> name, std::size_t record_length) {
-  const std::uint32_t length = htonl(static_cast<std::uint32_t>(record_length));
-  const std::span<const char> length_bytes(reinterpret_cast<const char*>(&length), sizeof length);
-  const Result added = connection.run(kAddFileSql, {name, length_bytes});
+Outcome add_file(Connection& connection, std::span<const char> name) {
+  const Result added = connection.run(kAddFileSql, {name});
   return succeeded(added.get()) ? Outcome{} : connection.failure(added.get());
 }
 
@@ -90,28 +77,26 @@ Outcome run(Connection& connection, const char* sql) {
   return succeeded(result.get()) ? Outcome{} : connection.failure(result.get());
 }
 
-Outcome open_in_transaction(Connection& connection, std::span<const char> name,
-                            std::size_t record_length, OpenMode mode) {
+Outcome open_in_transaction(Connection& connection, std::span<const char> name, OpenMode mode) {
   Outcome outcome = check_tables(connection, mode);
   if (outcome.status == FileStatus::kNotFound && mode == OpenMode::kOutput) {
     outcome = run(connection, kCreateTablesSql);
     if (outcome.ok()) outcome = check_tables(connection, mode);
   }
-  if (outcome.ok()) outcome = check_file(connection, name, record_length);
+  if (outcome.ok()) outcome = check_file(connection, name);
   if (outcome.status == FileStatus::kNotFound && mode == OpenMode::kOutput) {
-    outcome = add_file(connection, name, record_length);
-    if (outcome.ok()) outcome = check_file(connection, name, record_length);
+    outcome = add_file(connection, name);
+    if (outcome.ok()) outcome = check_file(connection, name);
   }
   return outcome;
 }
 
 }  // namespace
 
-Outcome open_file(Connection& connection, std::span<const char> name, std::size_t record_length,
-                  OpenMode mode) {
+Outcome open_file(Connection& connection, std::span<const char> name, OpenMode mode) {
   Outcome outcome = run(connection, "BEGIN");
   if (!outcome.ok()) return outcome;
-  outcome = open_in_transaction(connection, name, record_length, mode);
+  outcome = open_in_transaction(connection, name, mode);
   const Outcome ended = run(connection, outcome.ok() ? "COMMIT" : "ROLLBACK");
   return outcome.ok() ? ended : outcome;
 }

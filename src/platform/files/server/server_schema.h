@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 #include "platform/files/file_types.h"
@@ -10,9 +9,8 @@ namespace rlz::files::server {
 
 // Opens the file `name` on the server in its own transaction: kNotFound when the server holds no
 // such file (then, in output mode, it is created, with the tables if they are missing);
-// kWrongOrganisation when tables of our names are not ours or the file has other records;
+// kWrongOrganisation when tables of our names are not ours;
 // kNoPermission when the role may not do what `mode` asks. Nothing is created otherwise.
-[[nodiscard]] Outcome open_file(Connection& connection, std::span<const char> name,
-                                std::size_t record_length, OpenMode mode);
+[[nodiscard]] Outcome open_file(Connection& connection, std::span<const char> name, OpenMode mode);
 
 }  // namespace rlz::files::server

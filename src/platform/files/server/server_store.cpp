@@ -41,12 +41,11 @@ constexpr const char* kEraseSql = "DELETE FROM rlz630_records WHERE file = $1 AN
 
 class ServerStore final : public RecordStore {
  public:
-  ServerStore(std::string name, OpenMode mode, std::size_t record_length)
-      : name_(std::move(name)), mode_(mode), record_length_(record_length) {}
+  ServerStore(std::string name, OpenMode mode) : name_(std::move(name)), mode_(mode) {}
 
   Outcome open() {
     Outcome outcome = connection_.connect();
-    if (outcome.ok()) outcome = server::open_file(connection_, name_, record_length_, mode_);
+    if (outcome.ok()) outcome = server::open_file(connection_, name_, mode_);
     return outcome;
   }
 
@@ -59,11 +58,6 @@ class ServerStore final : public RecordStore {
     if (!succeeded(found.get())) return fail(found.get());
     if (PQntuples(found.get()) == 0) return {FileStatus::kNoRecord, {}};
     const auto record = server::field(found.get(), 0, 1);
-    if (record.size() != record_length_) {
-      return {FileStatus::kIoError, "stored record of " + std::to_string(record.size()) +
-                                        " bytes where " + std::to_string(record_length_) +
-                                        " are expected"};
-    }
     const auto stored_key = server::field(found.get(), 0, 0);
     found_key.assign(stored_key.begin(), stored_key.end());
     found_record.assign(record.begin(), record.end());
@@ -154,7 +148,6 @@ class ServerStore final : public RecordStore {
 
   std::string name_;
   OpenMode mode_;
-  std::size_t record_length_;
   Connection connection_;
   Outcome refusal_;  // why the rest of the event is refused
   bool in_event_ = false;
@@ -162,8 +155,8 @@ class ServerStore final : public RecordStore {
 
 }  // namespace
 
-OpenedStore open_server_store(std::string_view name, OpenMode mode, std::size_t record_length) {
-  auto store = std::make_unique<ServerStore>(std::string(name), mode, record_length);
+OpenedStore open_server_store(std::string_view name, OpenMode mode) {
+  auto store = std::make_unique<ServerStore>(std::string(name), mode);
   const Outcome outcome = store->open();
   if (!outcome.ok()) return {outcome, nullptr};
   return {outcome, std::move(store)};

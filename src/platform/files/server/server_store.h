@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "platform/files/file_types.h"
@@ -11,7 +10,6 @@ namespace rlz::files {
 // Opens the indexed file `name` (the path the program formed, without the record-manager
 // suffix) on the PostgreSQL server that libpq's settings name. Several workstations may open
 // the same file; each event is one transaction on the server.
-[[nodiscard]] OpenedStore open_server_store(std::string_view name, OpenMode mode,
-                                            std::size_t record_length);
+[[nodiscard]] OpenedStore open_server_store(std::string_view name, OpenMode mode);
 
 }  // namespace rlz::files
