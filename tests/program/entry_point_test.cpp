@@ -24,12 +24,13 @@ TEST_F(EntryPoint, TheFirstMessageSetsTheProgramUpWhateverItIs) {
   EXPECT_EQ(handle_table[12], '\x77');
 }
 
-TEST_F(EntryPoint, TheRecordManagerSuffixNamesNoFile) {
+TEST_F(EntryPoint, TheWorkstationsSettingsChooseWhereTheMasterLies) {
   window.deliver(0, 0, 4711, 0);
-  runtime.bind_shared_area("SYSTEM-WORK-COMMON-EXT-AREA", 129)[0] = '1';
+  const char selector = runtime.bind_shared_area("SYSTEM-WORK-COMMON-EXT-AREA", 129)[0];
+  EXPECT_EQ(selector, masters_on_server() ? '1' : '\0');
   window.open_form();
   EXPECT_FALSE(window.closed());
-  EXPECT_TRUE(std::filesystem::exists(kMasterPath));
+  EXPECT_EQ(std::filesystem::exists(kMasterPath), !masters_on_server());
   EXPECT_FALSE(std::filesystem::exists("DATA/S0000ZR.DAT,BTRV"));
 }
 

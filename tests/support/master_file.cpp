@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/files/indexed_file.h"
+#include "support/test_server.h"
 
 namespace rlz::testing {
 namespace {
@@ -24,6 +25,11 @@ struct MasterConnection {
   files::IndexedFile file{{50, 0, 4}, record, status};
 };
 
+// The name item under which the program's record manager of this run finds the master.
+std::string name_item_of(const std::filesystem::path& path) {
+  return path.string() + (masters_on_server() ? ",BTRV" : "");
+}
+
 }  // namespace
 
 std::string master_record(std::string_view code, std::string_view name, std::string_view rate,
@@ -36,7 +42,7 @@ std::string master_record(std::string_view code, std::string_view name, std::str
 
 void write_master(const std::filesystem::path& path, const std::vector<std::string>& records) {
   MasterConnection master;
-  ASSERT_EQ(master.file.open(files::OpenMode::kOutput, path.string()), files::Condition::kNone);
+  ASSERT_EQ(master.file.open(files::OpenMode::kOutput, name_item_of(path)), files::Condition::kNone);
   for (const auto& record : records) {
     std::copy(record.begin(), record.end(), master.record.begin());
     ASSERT_EQ(master.file.write(), files::Condition::kNone) << record.substr(0, 4);
@@ -47,7 +53,7 @@ void write_master(const std::filesystem::path& path, const std::vector<std::stri
 std::map<std::string, std::string> read_master(const std::filesystem::path& path) {
   MasterConnection master;
   std::map<std::string, std::string> records;
-  if (master.file.open(files::OpenMode::kInput, path.string()) != files::Condition::kNone) {
+  if (master.file.open(files::OpenMode::kInput, name_item_of(path)) != files::Condition::kNone) {
     ADD_FAILURE() << "cannot open " << path;
     return records;
   }

@@ -15,7 +15,8 @@ inline const std::filesystem::path kMasterPath = "DATA/S0000ZR.DAT";
 std::string master_record(std::string_view code, std::string_view name, std::string_view rate,
                           std::string_view symbol, std::string_view reserved = std::string(19, '\0'));
 
-// Creates a master holding these records.
+// Creates a master holding these records, on the server when the masters of this run are
+// there (the program's name item then ends in ",BTRV").
 void write_master(const std::filesystem::path& path, const std::vector<std::string>& records);
 
 // Every record of a master, by key, read through a connection of its own.

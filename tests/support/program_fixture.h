@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/fake_forms_runtime.h"
 #include "support/master_file.h"
 #include "support/scratch_directory.h"
+#include "support/test_server.h"
 
 namespace rlz::testing {
 
@@ -25,9 +27,22 @@ namespace rlz::testing {
 // by the in-memory window. Whatever a test does, the program reports no run-time message: the
 // paths an operator takes every day (a code not stored, either end of the master, codes that bulk
 // creation finds already there) are quiet ones. A test that expects a message listens itself.
+//
+// CTest runs these tests twice: with the master in DATA on the local record manager, and with
+// the workstation's settings selecting the server, the master in a schema of the test's own.
 class ProgramFixture : public ::testing::Test {
  protected:
-  ProgramFixture() { std::filesystem::create_directory("DATA"); }
+  ProgramFixture() {
+    std::filesystem::create_directory("DATA");
+    if (masters_on_server()) {
+      server = std::make_unique<ServerSchema>();
+      runtime.start(lang::RuntimeSettings{lang::RecordManager::kServer, {}});
+    }
+  }
+
+  void SetUp() override {
+    if (server && !server->available()) GTEST_SKIP() << "the test cluster is not there";
+  }
 
   void TearDown() override { EXPECT_THAT(unexpected_messages, ::testing::IsEmpty()); }
 
@@ -47,6 +62,7 @@ class ProgramFixture : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
+  std::unique_ptr<ServerSchema> server;
   std::vector<std::string> unexpected_messages;
   lang::ScopedMessageListener message_listener{
       [this](std::string_view message) { unexpected_messages.emplace_back(message); }};

@@ -7,10 +7,16 @@
 namespace rlz::testing {
 namespace {
 
-// Set by CTest for the tests that require the cluster.
+// Set by CTest for the tests that require the cluster; the second names the cluster of the
+// whole-program tests' run on the server.
+constexpr const char* kClusterVariable = "RLZ_TEST_PG_DIR";
+constexpr const char* kMastersOnServerVariable = "RLZ_TEST_MASTERS_ON_SERVER";
+
 std::string cluster_directory() {
-  const char* directory = std::getenv("RLZ_TEST_PG_DIR");
-  return directory != nullptr ? directory : "";
+  for (const char* variable : {kClusterVariable, kMastersOnServerVariable}) {
+    if (const char* directory = std::getenv(variable)) return directory;
+  }
+  return "";
 }
 
 void point_libpq_at(const std::string& directory, const std::string& schema) {
@@ -28,6 +34,8 @@ void point_libpq_at(const std::string& directory, const std::string& schema) {
 }
 
 }  // namespace
+
+bool masters_on_server() { return std::getenv(kMastersOnServerVariable) != nullptr; }
 
 void run_sql(PGconn* connection, const std::string& sql) {
   PGresult* result = PQexec(connection, sql.c_str());

@@ -43,6 +43,10 @@ class ServerSchema {
   std::string schema_;
 };
 
+// Whether this run of the whole-program tests keeps its masters on the server (CTest runs them
+// once on each record manager).
+[[nodiscard]] bool masters_on_server();
+
 // A test that needs the server: skipped when there is none.
 class ServerTest : public ::testing::Test, public ServerSchema {
  protected:
