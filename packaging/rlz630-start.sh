@@ -8,6 +8,8 @@
 # created with its DATA/ on first start. The window then finds KKPATH.SET and DATA/ there as always.
 # Every argument goes to the window unchanged.
 
+set -f # no file name expansion: directory lists are split at ':' only
+
 fail() {
   # $1: what happened, $2: what to do. Japanese, for the operator; a dialog when one can be shown.
   printf 'rlz630-start: %s\n%s\n' "$1" "$2" >&2

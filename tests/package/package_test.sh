@@ -54,6 +54,8 @@ done
 for document in README.md copyright changelog.gz; do
   [ -f "$root/usr/share/doc/rlz630/$document" ] || fail "no /usr/share/doc/rlz630/$document"
 done
+[[ $(zcat "$root/usr/share/doc/rlz630/changelog.gz" | head -n 1) == "rlz630 ($version) "* ]] ||
+  fail "the change log's latest entry is not version $version"
 
 # A stand-in for zenity records the dialogs the launcher shows, so that none waits for a click.
 mkdir "$scratch/bin"
