@@ -2,16 +2,11 @@
 # program with its manual page.
 include(GNUInstallDirs)
 
-# Installs the executable TARGET into the binary directory and its manual page PAGE (a roff file
-# that may name @PROJECT_VERSION@) into section 1, compressed as Debian expects.
+# Installs the executable TARGET into the binary directory and its section-1 manual page PAGE (a roff
+# file that may name @PROJECT_VERSION@) with the version filled in, gzipped as Debian expects and
+# reproducibly (no name or time stamp in the archive).
 function(rlz_install_program target page)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  rlz_install_manual_page(${page})
-endfunction()
-
-# Installs the section-1 manual page PAGE with the project version filled in, gzipped
-# reproducibly (no name or time stamp in the archive).
-function(rlz_install_manual_page page)
   get_filename_component(name ${page} NAME)
   set(configured ${PROJECT_BINARY_DIR}/man/${name})
   configure_file(${page} ${configured} @ONLY)
