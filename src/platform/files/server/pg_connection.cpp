@@ -51,6 +51,14 @@ PGTransactionStatusType Connection::transaction_status() const {
 Result Connection::run(const char* sql) { return Result(PQexec(connection_.get(), sql)); }
 
 Result Connection::run(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+  if (!send(sql, parameters)) return Result(PQgetResult(connection_.get()));
+  Result answer(PQgetResult(connection_.get()));
+  // The answer of one statement ends with a null one; a lost connection gives no more.
+  while (PGresult* more = PQgetResult(connection_.get())) PQclear(more);
+  return answer;
+}
+
+bool Connection::send(const char* sql, std::initializer_list<std::span<const char>> parameters) {
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats(parameters.size(), 1);
@@ -58,8 +66,33 @@ Result Connection::run(const char* sql, std::initializer_list<std::span<const ch
     values.push_back(parameter.data());
     lengths.push_back(static_cast<int>(parameter.size()));
   }
-  return Result(PQexecParams(connection_.get(), sql, static_cast<int>(parameters.size()), nullptr,
-                             values.data(), lengths.data(), formats.data(), 1));
+  return PQsendQueryParams(connection_.get(), sql, static_cast<int>(parameters.size()), nullptr,
+                           values.data(), lengths.data(), formats.data(), 1) == 1;
+}
+
+Result Connection::next_answer() {
+  Result answer(PQgetResult(connection_.get()));
+  if (answer) PQclear(PQgetResult(connection_.get()));  // the null that ends the statement's
+  return answer;
+}
+
+Result Connection::run_after(const char* first, const char* sql,
+                             std::initializer_list<std::span<const char>> parameters) {
+  PGconn* connection = connection_.get();
+  if (PQenterPipelineMode(connection) != 1) return Result();
+  Result first_answer;
+  Result answer;
+  if (send(first, {}) && send(sql, parameters) && PQpipelineSync(connection) == 1) {
+    first_answer = next_answer();
+    if (first_answer) answer = next_answer();
+    // Up to the end of the pipeline; nothing more comes on a lost connection.
+    while (Result rest{PQgetResult(connection)}) {
+      if (PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC) break;
+    }
+  }
+  PQexitPipelineMode(connection);
+  if (!succeeded(first_answer.get())) return first_answer;
+  return answer;
 }
 
 Outcome Connection::failure(const PGresult* result) const {

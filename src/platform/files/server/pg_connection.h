@@ -33,11 +33,19 @@ class Connection {
   Result run(const char* sql);
   // One statement whose parameters and answer are raw bytes (binary format), never SQL text.
   Result run(const char* sql, std::initializer_list<std::span<const char>> parameters);
+  // `first` (without parameters), then the statement as run() takes it, in one round trip: the
+  // answer of `first` when it failed, else the statement's.
+  Result run_after(const char* first, const char* sql,
+                   std::initializer_list<std::span<const char>> parameters);
 
   // What a failed statement came to, in words that hold no data of the file.
   [[nodiscard]] Outcome failure(const PGresult* result) const;
 
  private:
+  bool send(const char* sql, std::initializer_list<std::span<const char>> parameters);
+  // The answer of the next statement of a pipeline.
+  Result next_answer();
+
   struct ConnectionDeleter {
     void operator()(PGconn* connection) const { PQfinish(connection); }
   };

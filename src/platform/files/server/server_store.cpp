@@ -17,10 +17,9 @@ using server::succeeded;
 // REPEATABLE READ: every read of an event sees one snapshot, and a write to a record that another
 // workstation changed after it fails instead of overwriting that change. Readers never wait for
 // writers; a writer waits for another's lock at most the bound, as on a local file.
-constexpr const char* kBeginWritingSql =
-    "BEGIN ISOLATION LEVEL REPEATABLE READ; SET LOCAL lock_timeout = 1500";
-constexpr const char* kBeginReadingSql =
-    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL lock_timeout = 1500";
+constexpr const char* kBeginWritingSql = "BEGIN ISOLATION LEVEL REPEATABLE READ";
+constexpr const char* kBeginReadingSql = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+constexpr const char* kLockBoundSql = "SET lock_timeout = 1500";
 
 // By StartRelation: the nearest key on the relation's side, that side's nearest first.
 constexpr std::array<const char*, 5> kFindSql = {
@@ -44,18 +43,17 @@ class ServerStore final : public RecordStore {
   ServerStore(std::string name, OpenMode mode) : name_(std::move(name)), mode_(mode) {}
 
   Outcome open() {
-    Outcome outcome = connection_.connect();
+    Outcome outcome = connect();
     if (outcome.ok()) outcome = server::open_file(connection_, name_, mode_);
     return outcome;
   }
 
   Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
                std::vector<char>& found_record) override {
-    Outcome outcome = join_event();
+    Result found;
+    const Outcome outcome =
+        run_in_event(kFindSql[static_cast<std::size_t>(relation)], {name_, key}, found);
     if (!outcome.ok()) return outcome;
-    const Result found =
-        connection_.run(kFindSql[static_cast<std::size_t>(relation)], {name_, key});
-    if (!succeeded(found.get())) return fail(found.get());
     if (PQntuples(found.get()) == 0) return {FileStatus::kNoRecord, {}};
     const auto record = server::field(found.get(), 0, 1);
     const auto stored_key = server::field(found.get(), 0, 0);
@@ -73,10 +71,9 @@ class ServerStore final : public RecordStore {
   }
 
   Outcome erase(std::span<const char> key) override {
-    Outcome outcome = join_event();
-    if (!outcome.ok()) return outcome;
-    const Result erased = connection_.run(kEraseSql, {name_, key});
-    return changed_one(erased.get(), FileStatus::kNoRecord);
+    Result erased;
+    const Outcome outcome = run_in_event(kEraseSql, {name_, key}, erased);
+    return outcome.ok() ? changed_one(erased.get(), FileStatus::kNoRecord) : outcome;
   }
 
   Outcome end_event() override {
@@ -103,44 +100,47 @@ class ServerStore final : public RecordStore {
   }
 
  private:
-  // The event's transaction, begun by its first operation. A connection found lost at that
-  // moment (the server restarted since the last event) is made again once: nothing of the
-  // event has happened yet. Once an event is refused, the rest of it is refused the same way.
-  Outcome join_event() {
-    if (!refusal_.ok()) return refusal_;
-    if (in_event_) return {};
-    const char* begin_sql = mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql;
-    if (connection_.is_lost()) refusal_ = connection_.connect();
-    if (!refusal_.ok()) return refusal_;
-    in_event_ = true;  // from here on, end_event() ends whatever the server began
-    Result begun = connection_.run(begin_sql);
-    if (!succeeded(begun.get()) && connection_.is_lost()) {
-      refusal_ = connection_.connect();
-      if (!refusal_.ok()) return refusal_;
-      begun = connection_.run(begin_sql);
-    }
-    if (!succeeded(begun.get())) return fail(begun.get());
-    return {};
+  Outcome connect() {
+    Outcome outcome = connection_.connect();
+    if (!outcome.ok()) return outcome;
+    const Result bounded = connection_.run(kLockBoundSql);
+    return succeeded(bounded.get()) ? Outcome{} : connection_.failure(bounded.get());
   }
 
-  // A statement that failed has ended the event's transaction on the server: the event is
-  // refused from here on.
-  Outcome fail(const PGresult* result) {
-    refusal_ = connection_.failure(result);
+  // Runs an operation's statement in the event's transaction, begun by the event's first
+  // statement in the same round trip. A connection found lost then (the server restarted since
+  // the last event) is made again once: nothing of the event has happened yet. A statement that
+  // fails ends the transaction on the server, so the rest of the event is refused the same way.
+  Outcome run_in_event(const char* sql, std::initializer_list<std::span<const char>> parameters,
+                       Result& answer) {
+    if (!refusal_.ok()) return refusal_;
+    if (in_event_) {
+      answer = connection_.run(sql, parameters);
+    } else {
+      const char* begin_sql = mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql;
+      if (connection_.is_lost()) refusal_ = connect();
+      if (!refusal_.ok()) return refusal_;
+      in_event_ = true;  // from here on, end_event() ends whatever the server began
+      answer = connection_.run_after(begin_sql, sql, parameters);
+      if (!succeeded(answer.get()) && connection_.is_lost()) {
+        refusal_ = connect();
+        if (!refusal_.ok()) return refusal_;
+        answer = connection_.run_after(begin_sql, sql, parameters);
+      }
+    }
+    if (!succeeded(answer.get())) refusal_ = connection_.failure(answer.get());
     return refusal_;
   }
 
   Outcome change(const char* sql, std::span<const char> key, std::span<const char> record,
                  FileStatus when_none) {
-    Outcome outcome = join_event();
-    if (!outcome.ok()) return outcome;
-    const Result changed = connection_.run(sql, {name_, key, record});
-    return changed_one(changed.get(), when_none);
+    Result changed;
+    const Outcome outcome = run_in_event(sql, {name_, key, record}, changed);
+    return outcome.ok() ? changed_one(changed.get(), when_none) : outcome;
   }
 
-  Outcome changed_one(const PGresult* result, FileStatus when_none) {
-    if (!succeeded(result)) return fail(result);
-    if (std::string_view(PQcmdTuples(const_cast<PGresult*>(result))) == "0") {
+  static Outcome changed_one(PGresult* result, FileStatus when_none) {
+    if (std::string_view(PQcmdTuples(result)) == "0") {
       return {when_none, {}};
     }
     return {};
