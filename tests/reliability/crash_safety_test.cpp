@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/master_file.h"
 #include "support/scratch_directory.h"
+#include "support/test_server.h"
 
 namespace rlz::testing {
 namespace {
@@ -163,6 +164,11 @@ class CrashSafety : public ::testing::Test {
  protected:
   CrashSafety() { std::filesystem::create_directory("DATA"); }
 
+  // About the master's file on this machine; the run with the masters on the server skips it.
+  void SetUp() override {
+    if (masters_on_server()) GTEST_SKIP() << "about the master's file on this machine";
+  }
+
   static bool is_reset(int round) {
     return round >= kCreationRounds && round % kRoundsBetweenResets == 0;
   }
@@ -231,7 +237,8 @@ class CrashSafety : public ::testing::Test {
     master_ = found;
   }
 
-  const Records standard_ = standard_categories();
+  // Made by a window of its own, on the local file: the run on the server skips these tests.
+  const Records standard_ = masters_on_server() ? Records{} : standard_categories();
   ScratchDirectory scratch_;
   std::mt19937 random_{630};
   int serial_ = 0;

@@ -4,6 +4,7 @@
 
 #include "procedures/controls.h"
 #include "support/master_file.h"
+#include "support/test_server.h"
 
 namespace rlz::testing {
 namespace {
@@ -24,6 +25,10 @@ std::string record_of(int code, const Category& category) {
   char rate[8];
   std::snprintf(rate, sizeof rate, "%05lld", static_cast<long long>(category.rate_hundredths));
   return master_record(code_text(code), category.name, rate, category.symbol);
+}
+
+ProgramWindow::ProgramWindow() {
+  if (masters_on_server()) runtime_.start(lang::RuntimeSettings{lang::RecordManager::kServer, {}});
 }
 
 bool ProgramWindow::open() {

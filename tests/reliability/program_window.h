@@ -32,6 +32,9 @@ std::string record_of(int code, const Category& category);
 // then that click or Return: exactly one call of the entry point.
 class ProgramWindow {
  public:
+  // With the masters of this test run on the server, as a workstation whose settings select it.
+  ProgramWindow();
+
   // Opens the form; false when the window closed itself at once.
   bool open();
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/damaged_masters.h"
 #include "support/master_file.h"
 #include "support/scratch_directory.h"
+#include "support/test_server.h"
 
 namespace rlz::testing {
 namespace {
@@ -211,9 +213,23 @@ class History {
   bool settled_ = false;
 };
 
+// Another program keeping every writer out for kHoldFor: a write transaction on the local file;
+// on the server, the records locked against changes (reads go on).
+void hold_master_a_while(const ServerSchema* server) {
+  if (server != nullptr) {
+    const ServerConnection other = server->connect_as();
+    run_sql(other.get(), "BEGIN; LOCK TABLE rlz630_records IN EXCLUSIVE MODE");
+    std::this_thread::sleep_for(kHoldFor);
+  } else {
+    const OtherConnection other = hold_master(kMasterPath);
+    std::this_thread::sleep_for(kHoldFor);
+  }
+}
+
 // Both windows at work on a master holding kCodes, another program holding it for a while in
 // between; answers the events of both.
-std::vector<Event> run_two_windows(const std::vector<std::string>& initial) {
+std::vector<Event> run_two_windows(const std::vector<std::string>& initial,
+                                   const ServerSchema* server) {
   write_master(kMasterPath, initial);
   ChildProcess first([](ChildProcess& self) { work(self, 1); });
   ChildProcess second([](ChildProcess& self) { work(self, 2); });
@@ -222,10 +238,7 @@ std::vector<Event> run_two_windows(const std::vector<std::string>& initial) {
   first.go();
   second.go();
   std::this_thread::sleep_for(kHoldAfter);
-  {
-    const OtherConnection other = hold_master(kMasterPath);
-    std::this_thread::sleep_for(kHoldFor);
-  }
+  hold_master_a_while(server);
   EXPECT_EQ(first.wait_for_exit(), 0);
   EXPECT_EQ(second.wait_for_exit(), 0);
   std::vector<Event> events = read_log(1);
@@ -237,13 +250,14 @@ std::vector<Event> run_two_windows(const std::vector<std::string>& initial) {
 TEST(TwoWindows, NoCorruptionNoLostUpdateNoHangAndEveryFailureReportedAndWithoutEffect) {
   ScratchDirectory scratch;
   std::filesystem::create_directory("DATA");
+  const auto server = masters_on_server() ? std::make_unique<ServerSchema>() : nullptr;
   std::map<int, History> history;
   std::vector<std::string> initial;
   for (const int code : kCodes) {
     initial.push_back(record_of(code, initial_category(code)));
     history[code].add(initial.back(), INT64_MIN, INT64_MIN);
   }
-  const std::vector<Event> events = run_two_windows(initial);
+  const std::vector<Event> events = run_two_windows(initial, server.get());
 
   // The changes that took effect: those of every store and delete that reported no failure.
   int failed = 0;
@@ -278,7 +292,9 @@ TEST(TwoWindows, NoCorruptionNoLostUpdateNoHangAndEveryFailureReportedAndWithout
         << code << " holds " << last.value_or("nothing") << ", not what the last writer left";
   }
   EXPECT_TRUE(stored.empty()) << "records under codes that nobody wrote";
-  EXPECT_EQ(integrity_check(kMasterPath), "ok");
+  if (!server) {
+    EXPECT_EQ(integrity_check(kMasterPath), "ok");
+  }
   EXPECT_LT(longest, kLongestEventNanoseconds);
   EXPECT_GT(failed, 0) << "the other program's hold made no event fail";
   std::printf("%zu events of two windows, %d of them failed and reported, the longest %lld ms\n",
@@ -288,6 +304,7 @@ TEST(TwoWindows, NoCorruptionNoLostUpdateNoHangAndEveryFailureReportedAndWithout
 // Another program holds the master and lets it go at the first failure that the window
 // reports: the event under way must still do nothing, not just the part before the release.
 TEST(SharedMaster, AnEventRefusedTheMasterDoesNothingEvenWhenTheLockFreesWhileItRuns) {
+  if (masters_on_server()) GTEST_SKIP() << "holds the master's file on this machine";
   struct Case {
     const char* what;
     void (*act)(ProgramWindow&);
