@@ -16,4 +16,8 @@ namespace rlz::forms {
 // The CP932 bytes of `text`, or nothing when one of its characters has no CP932 code.
 [[nodiscard]] std::optional<std::string> encode_cp932(const QString& text);
 
+// The character that CP932 holds for a JIS variant of it (〜 for ～, − for －, ...), which
+// input methods and other programs give where CP932 has the other; any other character itself.
+[[nodiscard]] QChar cp932_look_alike(QChar character);
+
 }  // namespace rlz::forms

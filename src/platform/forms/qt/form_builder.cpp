@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPushButton>
 #include <QString>
 #include <utility>
+
+#include "platform/forms/qt/single_click_button.h"
 
 namespace rlz::forms {
 namespace {
@@ -37,7 +38,7 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
   switch (control.kind) {
     case ControlKind::kTextLabel: return new QLabel(caption, &parent);
     case ControlKind::kPushButton: {
-      auto* button = new QPushButton(caption, &parent);
+      auto* button = new SingleClickButton(caption, &parent);
       // Return on a focused button presses it, as Space does.
       button->setAutoDefault(true);
       return button;
