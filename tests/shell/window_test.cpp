@@ -188,9 +188,12 @@ TEST_F(Window, TypedAndPastedInputIsHeldAsTypingWouldTakeItAndStoredSo) {
       {kSlotGZeinam, Input::kTyped, "a€b😀c\td\x07", "abcd", "abcd"},
       {kSlotGZeinam, Input::kPasted, "課税\t売上\n", "課税売上", cp932("課税売上")},
       // The name stops at 20 bytes, never halfway through a character.
-      {kSlotGZeinam, Input::kTyped, "課税売上（軽減税率８％）", "課税売上（軽減税率８", cp932("課税売上（軽減税率８")},
-      {kSlotGZeinam, Input::kPasted, "課税売上（軽減税率８％）", "課税売上（軽減税率８", cp932("課税売上（軽減税率８")},
-      {kSlotGZeinam, Input::kPasted, "ABCDEFGHIJKLMNOPQRS課", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS"},
+      {kSlotGZeinam, Input::kTyped, "課税売上（軽減税率８％）", "課税売上（軽減税率８",
+       cp932("課税売上（軽減税率８")},
+      {kSlotGZeinam, Input::kPasted, "課税売上（軽減税率８％）", "課税売上（軽減税率８",
+       cp932("課税売上（軽減税率８")},
+      {kSlotGZeinam, Input::kPasted, "ABCDEFGHIJKLMNOPQRS課", "ABCDEFGHIJKLMNOPQRS",
+       "ABCDEFGHIJKLMNOPQRS"},
       // The symbol at 2.
       {kSlotGZeinams, Input::kTyped, "課税", "課", cp932("課")},
       {kSlotGZeinams, Input::kPasted, "課税", "課", cp932("課")},
@@ -205,7 +208,8 @@ TEST_F(Window, TypedAndPastedInputIsHeldAsTypingWouldTakeItAndStoredSo) {
   open();
   int code = 100;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.slot) + (c.input == Input::kTyped ? " typed " : " pasted ") + c.given);
+    SCOPED_TRACE(std::to_string(c.slot) + (c.input == Input::kTyped ? " typed " : " pasted ") +
+                 c.given);
     const std::string key = "0" + std::to_string(++code);  // a new category each, fields empty
     look_up(QString::number(code));
     const QString given = QString::fromUtf8(c.given);
@@ -283,7 +287,8 @@ TEST_F(Window, ADoubleClickOnAButtonIsOneClick) {
   double_click(kSlotBUpd);
   auto master = read_master(kMasterPath);
   EXPECT_EQ(master.at("0102"), master_record("0102", "NEW", "00500", "O"));
-  EXPECT_EQ(master.at("0000"), master_record("0000", "ZERO", "00000", "Z")) << "no blank 0000 stored";
+  EXPECT_EQ(master.at("0000"), master_record("0000", "ZERO", "00000", "Z"))
+      << "no blank 0000 stored";
 
   look_up("102");
   double_click(kSlotBDel);

@@ -27,8 +27,8 @@ TEST_F(PictureFields, TakeOnlyWhatTheirPictureCanShow) {
       {kRateSlot, "1234", "123", 123 * kUnit},   {kRateSlot, "12.345", "12.34", 123400},
       {kRateSlot, "-5", "5", 5 * kUnit},         {kRateSlot, "+1 ", "1", 1 * kUnit},
       {kRateSlot, ".5", ".5", 5000},             {kRateSlot, "1.2.3", "1.23", 12300},
-      {kRateSlot, "１２．５", "12.5", 125000},     // as an input method left on gives them
-      {kCodeSlot, "０１０２", "0102", 102 * kUnit},
+      // as an input method left on gives them
+      {kRateSlot, "１２．５", "12.5", 125000},   {kCodeSlot, "０１０２", "0102", 102 * kUnit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.slot) + " \"" + c.typed + "\"");
@@ -106,7 +106,8 @@ TEST_F(TextFields, TakeTheCp932LookAlikeOfAJisVariantAndRefuseOtherCharacters) {
   QLineEdit& name = line_edit(kNameSlot);
   type_text(name, QString::fromUtf8("〜‖−¢£¬—"));
   EXPECT_EQ(name.text(), QString::fromUtf8("～∥－￠￡￢―"));
-  EXPECT_EQ(read_name(), TextValue::from("\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C"));
+  EXPECT_EQ(read_name(),
+            TextValue::from("\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C"));
 
   name.clear();
   type_text(name, QString::fromUtf8("a€😀é\t\n\x07 b"));

@@ -22,7 +22,8 @@ Edit find_edit(const QString& before, const QString& after, qsizetype cursor) {
     ++end;
   }
   qsizetype start = 0;
-  while (start < before.size() - end && start < after.size() - end && before[start] == after[start]) {
+  while (start < before.size() - end && start < after.size() - end &&
+         before[start] == after[start]) {
     ++start;
   }
   return {after.left(start), after.mid(start, after.size() - end - start), after.right(end)};
