@@ -260,14 +260,17 @@ TEST_F(Window, AFieldGivenTheFocusByTheProgramOrByTabHasItsContentSelected) {
 
 TEST_F(Window, AFieldLeftUnchangedStoresExactlyItsOriginalBytes) {
   // Bytes whose characters CP932 also holds under other codes (an NEC selection of an IBM
-  // extension, an NEC special character), an unmapped pair and a lone lead byte as the 20th byte.
-  const std::string name = std::string("\xED\x40\x87\x90\x85\x40") + "ABCDEFGHIJKLM" + "\x82";
+  // extension, an NEC special character), an unmapped pair, a tab that an older version stored
+  // and a lone lead byte as the 20th byte.
+  const std::string name = std::string("\xED\x40\x87\x90\x85\x40") + "ABCDEF\tHIJKLM" + "\x82";
   const std::string symbol = "\x87\x90";
   open({master_record("0102", name, "00800", symbol)});
   look_up("102");
   forms::TextValue shown_name;
   forms.edit_get_text(program.handle(kSlotGZeinam), shown_name);
   EXPECT_EQ(shown_name, forms::TextValue::from(name + " ")) << "the window gives back every byte";
+  press_return(kSlotGZeinam);
+  EXPECT_EQ(focus(), control(kSlotGZeinams)) << "Return is reported in a field the program filled";
 
   field(kSlotGZeiritu)->setFocus(Qt::TabFocusReason);
   type(kSlotGZeiritu, "10");

@@ -40,7 +40,9 @@ QString decode_cp932(std::string_view cp932) {
                                static_cast<qsizetype>(std::min(width, cp932.size() - position)));
     QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
     const QString decoded = decoder.decode(character);
-    text += decoder.hasError() ? QString(kUnknownCharacter) : decoded;
+    const bool shown =
+        !decoder.hasError() && !decoded.isEmpty() && !is_control_character(decoded.front());
+    text += shown ? decoded : QString(kUnknownCharacter);
     position += width;
   }
   return text;
@@ -52,6 +54,8 @@ std::optional<std::string> encode_cp932(const QString& text) {
   if (encoder.hasError()) return std::nullopt;
   return encoded.toStdString();
 }
+
+bool is_control_character(QChar character) { return character.category() == QChar::Other_Control; }
 
 QChar cp932_look_alike(QChar character) {
   for (const auto& [variant, look_alike] : kLookAlikes) {

@@ -14,11 +14,7 @@ QString Cp932Validator::held_as(const QString& character) const {
 }
 
 bool Cp932Validator::holds(const QString& text) const {
-  // CP932 has the control characters, but a name with a tab or a line feed in it is no name.
-  const bool control = std::any_of(text.begin(), text.end(), [](QChar character) {
-    return character.category() == QChar::Other_Control;
-  });
-  if (control) return false;
+  if (std::any_of(text.begin(), text.end(), is_control_character)) return false;
   const auto encoded = encode_cp932(text);
   return encoded && encoded->size() <= byte_limit_;
 }

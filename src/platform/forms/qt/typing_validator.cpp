@@ -36,7 +36,8 @@ TypingValidator::TypingValidator(QLineEdit& field) : QValidator(&field), before_
 }
 
 QValidator::State TypingValidator::validate(QString& input, int& position) const {
-  if (holds(input)) return Acceptable;
+  // What the field holds unedited is the program's, which Return must still report.
+  if (input == before_ || holds(input)) return Acceptable;
 
   const Edit edit = find_edit(before_, input, position);
   QString taken = edit.kept_start;
