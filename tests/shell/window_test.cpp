@@ -241,7 +241,7 @@ TEST_F(Window, PictureFieldsAskForPlainDigitsAndShowATakenValueThroughTheirPictu
   EXPECT_EQ(field(kSlotGZeiritu)->text(), "0.50") << "when the focus leaves";
 }
 
-TEST_F(Window, AFieldGivenTheFocusByTheProgramOrByTabHasItsContentSelected) {
+TEST_F(Window, AFieldGivenTheFocusByTheProgramByTabOrByAClickHasItsContentSelected) {
   open({master_record("0002", "NAME", "00800", "S")});
   look_up("2");
   EXPECT_EQ(focus(), control(kSlotGZeinam));
@@ -256,6 +256,15 @@ TEST_F(Window, AFieldGivenTheFocusByTheProgramOrByTabHasItsContentSelected) {
   look_up("0");  // the program keeps the focus in the code field
   type(kSlotGZeikbn, "7");
   EXPECT_EQ(field(kSlotGZeikbn)->text(), "7");
+
+  field(kSlotGZeikbn)->clear();
+  click(kSlotBNext);  // shows 0002 and keeps the focus on the button
+  ASSERT_EQ(field(kSlotGZeikbn)->text(), "0002");
+  click(kSlotGZeikbn);
+  type(kSlotGZeikbn, "5");
+  EXPECT_EQ(field(kSlotGZeikbn)->text(), "5") << "a click into the field selects it";
+  click(kSlotGZeikbn);
+  EXPECT_FALSE(field(kSlotGZeikbn)->hasSelectedText()) << "a second click places the cursor";
 }
 
 TEST_F(Window, AFieldLeftUnchangedStoresExactlyItsOriginalBytes) {

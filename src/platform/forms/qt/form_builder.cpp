@@ -4,11 +4,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QString>
 #include <utility>
 
+#include "platform/forms/qt/entry_field.h"
 #include "platform/forms/qt/single_click_button.h"
 
 namespace rlz::forms {
@@ -44,11 +44,11 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
       return button;
     }
     case ControlKind::kPicField: {
-      auto* field = new QLineEdit(&parent);
+      auto* field = new EntryField(&parent);
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       return field;
     }
-    case ControlKind::kEditField: return new QLineEdit(&parent);
+    case ControlKind::kEditField: return new EntryField(&parent);
   }
   return nullptr;
 }
