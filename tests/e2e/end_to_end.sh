@@ -61,3 +61,27 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 echo "record 0102 stored as typed; screenshot at $screenshot"
+
+# A double-click on 更新 after a change stores the change once: the second press is no click, so no
+# blank category 0000 is stored from the fields the first click cleared.
+"$binary" 2>"$work/stderr.txt" &
+app=$!
+window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool type --delay 30 "102"
+xdotool key Return
+xdotool type --delay 30 "TWICE"  # replaces the name the look-up selected
+sleep 0.3
+xdotool mousemove --window "$window" 464 79 click --repeat 2 --delay 50 1
+sleep 0.3
+click 545 50    # [END]
+wait "$app" || { echo "rlz630 ended with $?" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+app=
+blank=$(sqlite3 DATA/S0000ZR.DAT "SELECT count(*) FROM records WHERE key = CAST('0000' AS BLOB);")
+changed=$(sqlite3 DATA/S0000ZR.DAT "SELECT substr(record, 5, 20) FROM records WHERE key = CAST('0102' AS BLOB);")
+if [ "$blank" != 0 ] || [ "$changed" != "TWICE               " ]; then
+  echo "after a double-click on 更新: $blank record(s) 0000, name of 0102 \"$changed\"" >&2
+  exit 1
+fi
+echo "a double-click on 更新 stored the change once"

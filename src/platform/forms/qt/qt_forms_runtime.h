@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -62,14 +63,19 @@ class QtFormsRuntime final : public FormsRuntime {
     ControlKind kind;
     QWidget* widget;
     std::optional<Picture> picture;  // a picture field's
+    // A text field's value as the program last gave it and the text that showed it: given back
+    // as it was while the field shows that text, so that bytes without a character of their own,
+    // or a second code of a character, survive when the operator leaves the field alone.
+    TextValue given{};
+    QString shown{};
   };
 
   void add_control(const ControlDefinition& definition, QWidget* widget);
   void deliver(ControlHandle handle, std::int32_t slot, std::int32_t message, std::int32_t event);
   void on_form_closed();
   void discard_form();
-  [[nodiscard]] const Control* find(ControlHandle handle) const;
-  [[nodiscard]] const Control* find_field(ControlHandle handle, ControlKind kind) const;
+  [[nodiscard]] Control* find(ControlHandle handle);
+  [[nodiscard]] Control* find_field(ControlHandle handle, ControlKind kind);
 
   ApplicationDefinition application_;
   EntryPoint entry_point_;
