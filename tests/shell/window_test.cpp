@@ -286,9 +286,7 @@ TEST_F(Window, AFieldLeftUnchangedStoresExactlyItsOriginalBytes) {
   click(kSlotBUpd);
   const std::string stored = read_master(kMasterPath).at("0102");
   const std::string expected = master_record("0102", name, "01000", symbol);
-  // What becomes of a lead byte at the end of the name is the program's rule, not the window's.
-  EXPECT_EQ(stored.substr(0, 23), expected.substr(0, 23));
-  EXPECT_EQ(stored.substr(24), expected.substr(24));
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_F(Window, ADoubleClickOnAButtonIsOneClick) {
