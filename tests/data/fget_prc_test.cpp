@@ -78,6 +78,14 @@ TEST_F(FgetPrc, TheFirstLineOfThePathSettingsNamesTheDataDirectory) {
       {"blank first line", "    \nD:\\TWO\n", "DATA\\S0000ZR.DAT"},
       {"empty first line", "\nD:\\TWO\n", "DATA\\S0000ZR.DAT"},
       {"leading space counts as blank", " D:\\KAIKEI\n", "DATA\\S0000ZR.DAT"},
+      {"byte-order mark of a UTF-8 file",
+       "\xEF\xBB\xBF"
+       "D:\\KAIKEI\r\n",
+       "D:\\KAIKEI\\S0000ZR.DAT"},
+      {"UTF-8 directory", "D:\\データ\n", "D:\\データ\\S0000ZR.DAT"},
+      // ソ is 0x83 0x5C: its second byte is no closing separator.
+      {"CP932 directory ending in ソ", "D:\\\x83\x5C\n", "D:\\\x83\x5C\\S0000ZR.DAT"},
+      {"CP932 directory ソ, closed", "D:\\\x83\x5C\\\n", "D:\\\x83\x5C\\S0000ZR.DAT"},
       {"binary bytes are taken as they are", "\x01\x7F\xFE\n", "\x01\x7F\xFE\\S0000ZR.DAT"},
       {"52 characters: the name is whole", a52 + "\n", a52 + "\\S0000ZR.DAT"},
       {"53 characters: cut at 64", std::string(53, 'A') + "\n",
