@@ -107,6 +107,41 @@ TEST_F(FgetPrc, TheFirstLineOfThePathSettingsNamesTheDataDirectory) {
   }
 }
 
+// The path given for a directory named on Windows opens the file in the directory of that name
+// here, where names are UTF-8.
+TEST_F(FgetPrc, APathSettingsFileFromWindowsReachesItsDirectory) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"CP932 ソフト", "\x83\x5C\x83\x74\x83\x67\r\n", "ソフト"},
+      {"CP932 ソ, no closing separator", "\x83\x5C\r\n", "ソ"},
+      {"CP932 経理\\ソ\\", "\x8C\x6F\x97\x9D\\\x83\x5C\\\r\n", "経理/ソ"},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "データ\r\n",
+       "データ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(c.directory);
+    write_file(fs::path(c.directory) / "S0000ZR.DAT", "found\n");
+    write_file("KKPATH.SET", c.contents);
+    DataFileLocator fresh;
+    fresh.bind_common_area(common_ext_area);
+    const std::string path = locate_with(fresh, "SZR ");
+    std::array<char, 256> line{};
+    std::array<char, 2> status{'0', '0'};
+    files::LineSequentialFile master(line, status);
+    ASSERT_EQ(master.open(files::OpenMode::kInput, path), files::Condition::kNone) << path;
+    EXPECT_EQ(master.read_next(), files::Condition::kNone);
+    EXPECT_EQ(std::string(line.data(), 5), "found");
+    master.close();
+  }
+}
+
 TEST_F(FgetPrc, ThePathSettingsAreReadOncePerProcess) {
   write_file("KKPATH.SET", "FIRST\n");
   EXPECT_EQ(locate("SZR "), padded64("FIRST\\S0000ZR.DAT"));
