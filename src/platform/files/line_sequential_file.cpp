@@ -79,10 +79,12 @@ Condition LineSequentialFile::read_next(OnFailure on_failure) {
     return complete(status_, {FileStatus::kNotOpenForReading, "not open"}, on_failure, "READ NEXT",
                     {});
   }
-  const Outcome outcome = past_bound_
-                              ? Outcome{FileStatus::kAtEnd, {}}
-                              : read_line(stream_.get(), record_area_, line_length_, past_bound_);
-  return complete(status_, outcome, on_failure, "READ NEXT", stream_.path());
+  if (past_bound_) {
+    line_length_ = 0;
+    return complete(status_, {FileStatus::kAtEnd, {}}, on_failure, "READ NEXT", stream_.path());
+  }
+  return complete(status_, read_line(stream_.get(), record_area_, line_length_, past_bound_),
+                  on_failure, "READ NEXT", stream_.path());
 }
 
 Condition LineSequentialFile::close(OnFailure on_failure) {
