@@ -1,7 +1,8 @@
 #include "platform/forms/qt/runtime_message_box.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <array>
 
@@ -17,6 +18,24 @@ constexpr const char* kCountProperty = "message-count";
 constexpr int kMessagesShown = 3;
 // Between the form's frame and the box's.
 constexpr int kGap = 8;
+
+// Hands the keyboard back to the form whenever the box it watches is activated: by a platform
+// that activates every new window (the offscreen one does), or by a click into the box.
+class KeyboardStaysWithForm : public QObject {
+ public:
+  KeyboardStaysWithForm(QWidget& box, QWidget& form) : QObject(&box), form_(&form) {
+    box.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && form_) form_->activateWindow();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> form_;
+};
 
 QString block_of(const lang::RuntimeMessage& message) {
   return RuntimeMessageText::words(message) + '\n' + RuntimeMessageText::details(message);
@@ -84,6 +103,8 @@ void show_runtime_message(QWidget& form, const lang::RuntimeMessage& message) {
     box->setModal(false);  // a message box is application-modal unless told otherwise
     // The operator goes on typing into the form; the box is read, and closed, with the mouse.
     box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    new KeyboardStaysWithForm(*box, form);
     box->show();
   }
   box->adjustSize();
