@@ -70,7 +70,7 @@ echo "record 0102 stored as typed; screenshot at $screenshot"
   cd "$failing"
   mkdir DATA
   printf 'a letter to the tax office, not a master' > DATA/S0000ZR.DAT
-  export XDG_STATE_HOME="$failing/state" LANG=ja_JP.UTF-8
+  export XDG_STATE_HOME="$failing/state" LANG=C.UTF-8 LC_ALL=  # no language named: Japanese
   "$binary" 2>"$failing/stderr.txt" &
   failed_app=$!
   box=$(timeout 20 xdotool search --sync --onlyvisible --name "税率マスタ保守" | head -n 1)

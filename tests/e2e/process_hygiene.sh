@@ -17,7 +17,8 @@ trap cleanup EXIT
 cd "$work"
 mkdir DATA
 printf 'a letter to the tax office, not a master' > DATA/S0000ZR.DAT
-export XDG_STATE_HOME="$work/state" LANG=ja_JP.UTF-8
+# A locale that names no language: the words are Japanese.
+export XDG_STATE_HOME="$work/state" LANG=C.UTF-8 LC_ALL=
 unset QT_QPA_PLATFORM
 log="$XDG_STATE_HOME/rlz630/messages.log"
 

@@ -89,7 +89,7 @@ int QtFormsRuntime::run_event_loop() {
   // Closing while opening is the program's answer to a file it could not open: say why, here,
   // on standard error and in the log, and end as a failure.
   lang::report_runtime_message(*opening_failure_);
-  show_opening_failure(form_->frameGeometry(), form_->windowTitle(), *opening_failure_);
+  show_opening_failure(form_->windowTitle(), *opening_failure_);
   return opening_failure_->status;
 }
 

@@ -111,13 +111,11 @@ void show_runtime_message(QWidget& form, const lang::RuntimeMessage& message) {
   place_beside(*box, form);
 }
 
-void show_opening_failure(const QRect& form_frame, const QString& title,
-                          const lang::RuntimeMessage& failure) {
+void show_opening_failure(const QString& title, const lang::RuntimeMessage& failure) {
+  // Without a parent the box stands in the middle of the screen: the form is gone by now.
   QMessageBox box(QMessageBox::Critical, title,
                   block_of(failure) + '\n' + RuntimeMessageText::window_closes(), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
-  box.adjustSize();
-  box.move(form_frame.center() - box.rect().center());
   box.exec();
 }
 

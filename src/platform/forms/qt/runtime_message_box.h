@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -14,9 +13,7 @@ namespace rlz::forms {
 // comes while it is up.
 void show_runtime_message(QWidget& form, const lang::RuntimeMessage& message);
 
-// Says why the form closed while it was opening, where it stood, and waits until the operator
-// has read it.
-void show_opening_failure(const QRect& form_frame, const QString& title,
-                          const lang::RuntimeMessage& failure);
+// Says why the form closed while it was opening, and waits until the operator has read it.
+void show_opening_failure(const QString& title, const lang::RuntimeMessage& failure);
 
 }  // namespace rlz::forms
