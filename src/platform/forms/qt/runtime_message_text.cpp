@@ -79,7 +79,8 @@ QString RuntimeMessageText::what_to_do(const RuntimeMessage& message) {
     case 35:
       return tr(
           "The file does not exist and could not be created. Check that the data directory "
-          "(DATA, or the one that KKPATH.SET names) exists and that you may write in it.");
+          "(DATA, or the one that KKPATH.SET names) exists, that you may write in it and that "
+          "the disk has free space.");
     case 37:
       return tr(
           "You may not change the file: it or its directory is read-only or belongs to "

@@ -68,8 +68,8 @@
         <translation>このファイル名は使えません。KKPATH.SET に書かれたフォルダを確かめてください。</translation>
     </message>
     <message>
-        <source>The file does not exist and could not be created. Check that the data directory (DATA, or the one that KKPATH.SET names) exists and that you may write in it.</source>
-        <translation>ファイルがなく、作成もできませんでした。データフォルダ（DATA、または KKPATH.SET に書かれたフォルダ）があり、書き込みできることを確かめてください。</translation>
+        <source>The file does not exist and could not be created. Check that the data directory (DATA, or the one that KKPATH.SET names) exists, that you may write in it and that the disk has free space.</source>
+        <translation>ファイルがなく、作成もできませんでした。データフォルダ（DATA、または KKPATH.SET に書かれたフォルダ）があって書き込みできること、ディスクに空きがあることを確かめてください。</translation>
     </message>
     <message>
         <source>You may not change the file: it or its directory is read-only or belongs to someone else. Ask your administrator for write permission on both.</source>
