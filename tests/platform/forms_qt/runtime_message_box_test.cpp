@@ -178,6 +178,29 @@ TEST_F(MessageBox, StandsOutsideTheFormAndLeavesTheKeyboardWithIt) {
   EXPECT_TRUE(box.isVisible());
 }
 
+TEST_F(MessageBox, StandsWhereTheScreenHasRoomBesideTheForm) {
+  QWidget& form = *runtime_.window();
+  const QRect screen = form.screen()->availableGeometry();
+  const int width = form.frameGeometry().width();
+  const int height = form.frameGeometry().height();
+  const std::pair<const char*, QPoint> places[] = {
+      {"room below", {10, 12}},
+      {"at the bottom", {10, screen.bottom() - height}},
+      {"at the bottom right", {screen.right() - width, screen.bottom() - height}},
+  };
+  for (const auto& [where, place] : places) {
+    SCOPED_TRACE(where);
+    form.move(place);
+    QTest::qWait(10);
+    lang::report_runtime_message(file_failure("REWRITE", 93, "database is locked"));
+    const auto boxes = visible_boxes(form);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(boxes[0]->frameGeometry().intersects(form.frameGeometry()));
+    EXPECT_TRUE(screen.contains(boxes[0]->frameGeometry()));
+    boxes[0]->close();
+  }
+}
+
 TEST_F(MessageBox, ShowsTheWordsWithTheTechnicalLineBelow) {
   lang::report_runtime_message(file_failure("WRITE", 30, "database or disk is full"));
   const auto boxes = visible_boxes(*runtime_.window());
