@@ -10,8 +10,11 @@
 #include "platform/forms/qt/cp932_text.h"
 #include "platform/forms/qt/cp932_validator.h"
 #include "platform/forms/qt/form_builder.h"
+#include "platform/forms/qt/operator_language.h"
 #include "platform/forms/qt/picture_validator.h"
+#include "platform/forms/qt/qt_message_output.h"
 #include "platform/forms/qt/runtime_message_box.h"
+#include "platform/forms/qt/runtime_message_text.h"
 
 namespace rlz::forms {
 namespace {
@@ -75,7 +78,13 @@ QtFormsRuntime::QtFormsRuntime(ApplicationDefinition application, EntryPoint ent
 QtFormsRuntime::~QtFormsRuntime() = default;
 
 int QtFormsRuntime::start_application(int argc, char** argv) {
+  send_qt_messages_without_waiting();
   QApplication application(argc, argv);
+  install_operator_language(application, QLocale::system());
+  // Standard error and the log say what the operator reads, in the same words.
+  const lang::ScopedMessageWording wording([](const lang::RuntimeMessage& message) {
+    return RuntimeMessageText::words(message).toStdString();
+  });
   // What the application shows is in the form's font: a control then never lays its text out in
   // another font first, which would load a second font for nothing.
   QApplication::setFont(control_font(application_.form.control_font));
@@ -102,14 +111,23 @@ void QtFormsRuntime::open_form() {
   form_->activateWindow();
   form_open_ = true;
   message_listener_.emplace(
-      [this](std::string_view message) { show_runtime_message(*form_, message); });
+      [this](const lang::RuntimeMessage& message) { show_runtime_message(*form_, message); });
+  // What failed before this form began opening is not why it closes.
+  lang::forget_open_failure();
   deliver(form_handle_, 0, kMessageFormOpened, 0);
+  if (!form_open_) opening_failure_ = lang::standing_open_failure();
   deliver(form_handle_, 0, kMessageFormStart, 0);
 }
 
 int QtFormsRuntime::run_event_loop() {
   // The loop ends with the last window, which the form is: a message box over it belongs to it.
-  return form_open_ ? QApplication::exec() : kExitCode;
+  if (form_open_) return QApplication::exec();
+  if (!opening_failure_) return kExitCode;
+  // Closing while opening is the program's answer to a file it could not open: say why, here,
+  // on standard error and in the log, and end as a failure.
+  lang::report_runtime_message(*opening_failure_);
+  show_opening_failure(form_->windowTitle(), *opening_failure_);
+  return opening_failure_->status;
 }
 
 QWidget* QtFormsRuntime::control(std::size_t slot) const {

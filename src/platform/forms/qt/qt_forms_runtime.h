@@ -24,7 +24,8 @@ class QtFormsRuntime final : public FormsRuntime {
   // (or, for edit_get_text, a field that holds text no text value can).
   static constexpr std::int32_t kDone = 0;
   static constexpr std::int32_t kFailed = -1;
-  // The application's result when its form has closed.
+  // The application's result when its form has closed; when it closed while opening because a
+  // file could not be opened, that open's file status (35, 37, 39, ...) instead.
   static constexpr int kExitCode = 0;
 
   QtFormsRuntime(ApplicationDefinition application, EntryPoint entry_point);
@@ -42,7 +43,8 @@ class QtFormsRuntime final : public FormsRuntime {
   void open_form();
 
   // Runs the event loop until the form closes and answers the exit code; at once when the form
-  // has already closed (for instance while it was opening).
+  // has already closed while it was opening, after a box has said why when a file could not be
+  // opened.
   int run_event_loop();
 
   [[nodiscard]] QWidget* window() const { return form_.get(); }
@@ -83,6 +85,7 @@ class QtFormsRuntime final : public FormsRuntime {
   ControlHandle form_handle_ = 0;
   std::vector<Control> controls_;  // slot n at index n - 1
   bool form_open_ = false;
+  std::optional<lang::RuntimeMessage> opening_failure_;
   // Declared last so that it goes first: messages stop reaching the window before it is gone.
   std::optional<lang::ScopedMessageListener> message_listener_;
 };
