@@ -88,7 +88,7 @@ bool MasterFile::read_all(std::vector<MasterRecord>& records) {
       say_error("マスタ " + path_ + " の" + after + "のレコードが読めません（状態 " +
                     std::string(master_.zr_status.begin(), master_.zr_status.end()) +
                     "）。50バイトでないレコードか、ファイルの損傷です。",
-                "rlz630-master check で確かめてください。");
+                "マスタは変えていません。バックアップから restore で戻すことを考えてください。");
       return false;
     }
     records.push_back(master_.zr_rec.bytes);
