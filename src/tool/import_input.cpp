@@ -94,11 +94,11 @@ ImportInput read_fixed_import(std::string_view data) {
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>((number - 1) * kLength), kLength,
                 record.begin());
     std::string reason;
-    for (const auto& fault : faults_of(record)) reason += (reason.empty() ? "" : "。") + fault;
     const std::string_view text(record.data() + 4, 27);  // name, rate and symbol
     if (looks_like_utf8(text)) {
-      reason += std::string(reason.empty() ? "" : "。") +
-                "UTF-8 で書かれているようです（固定長レコードは CP932 です）";
+      reason = "UTF-8 で書かれているようです（固定長レコードは CP932 です）";
+    } else {
+      for (const auto& fault : faults_of(record)) reason += (reason.empty() ? "" : "。") + fault;
     }
     if (reason.empty()) {
       input.lines.push_back({number, record});
