@@ -15,10 +15,23 @@ QByteArray bytes_of(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// One converter each for the whole run: making one costs more than converting a whole field.
+QStringDecoder& cp932_decoder() {
+  static QStringDecoder decoder(kCp932, QStringConverter::Flag::Stateless);
+  decoder.resetState();
+  return decoder;
+}
+
+QStringEncoder& cp932_encoder() {
+  static QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
+  encoder.resetState();
+  return encoder;
+}
+
 }  // namespace
 
 std::optional<std::string> utf8_of_cp932(std::string_view cp932) {
-  QStringDecoder decoder(kCp932, QStringConverter::Flag::Stateless);
+  QStringDecoder& decoder = cp932_decoder();
   const QString text = decoder.decode(bytes_of(cp932));
   if (decoder.hasError()) return std::nullopt;
   return text.toStdString();
@@ -26,7 +39,7 @@ std::optional<std::string> utf8_of_cp932(std::string_view cp932) {
 
 std::optional<std::string> cp932_of_utf8(std::string_view utf8) {
   if (!is_utf8(utf8)) return std::nullopt;
-  QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
+  QStringEncoder& encoder = cp932_encoder();
   const QByteArray encoded = encoder.encode(QString::fromUtf8(bytes_of(utf8)));
   if (encoder.hasError()) return std::nullopt;
   return encoded.toStdString();
