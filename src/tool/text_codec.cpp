@@ -16,22 +16,18 @@ QByteArray bytes_of(std::string_view text) {
 }
 
 // One converter each for the whole run: making one costs more than converting a whole field.
-QStringDecoder& cp932_decoder() {
-  static QStringDecoder decoder(kCp932, QStringConverter::Flag::Stateless);
-  decoder.resetState();
-  return decoder;
-}
-
-QStringEncoder& cp932_encoder() {
-  static QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
-  encoder.resetState();
-  return encoder;
+// A converter keeps its error once it has one, so after a failure the next use gets a new one.
+template <typename Converter>
+Converter& converter(std::optional<Converter>& kept) {
+  if (!kept || kept->hasError()) kept.emplace(kCp932, QStringConverter::Flag::Stateless);
+  return *kept;
 }
 
 }  // namespace
 
 std::optional<std::string> utf8_of_cp932(std::string_view cp932) {
-  QStringDecoder& decoder = cp932_decoder();
+  static std::optional<QStringDecoder> kept;
+  QStringDecoder& decoder = converter(kept);
   const QString text = decoder.decode(bytes_of(cp932));
   if (decoder.hasError()) return std::nullopt;
   return text.toStdString();
@@ -39,7 +35,8 @@ std::optional<std::string> utf8_of_cp932(std::string_view cp932) {
 
 std::optional<std::string> cp932_of_utf8(std::string_view utf8) {
   if (!is_utf8(utf8)) return std::nullopt;
-  QStringEncoder& encoder = cp932_encoder();
+  static std::optional<QStringEncoder> kept;
+  QStringEncoder& encoder = converter(kept);
   const QByteArray encoded = encoder.encode(QString::fromUtf8(bytes_of(utf8)));
   if (encoder.hasError()) return std::nullopt;
   return encoded.toStdString();
