@@ -1,21 +1,11 @@
 #include "platform/files/indexed_file.h"
 
 #include <cassert>
-#include <string>
 #include <utility>
 
-#include "platform/files/file_name.h"
-#include "platform/files/file_status.h"
-#include "platform/files/indexed_database.h"
+#include "platform/files/record_managers.h"
 
 namespace rlz::files {
-namespace {
-
-std::span<const char> key_of(std::span<const char> record, const IndexedFile::Layout& layout) {
-  return record.subspan(layout.key_offset, layout.key_length);
-}
-
-}  // namespace
 
 IndexedFile::IndexedFile(Layout layout, std::span<char> record_area, StatusItem status)
     : layout_(layout), record_area_(record_area.first(layout.record_length)), status_(status) {
@@ -25,100 +15,123 @@ IndexedFile::IndexedFile(Layout layout, std::span<char> record_area, StatusItem 
 
 IndexedFile::~IndexedFile() {
   // The program's status item may already be gone: report, but do not fill it.
-  if (!database_) return;
-  const Outcome outcome = database_->end_event();
-  if (!outcome.ok()) report_failure("CLOSE", database_->path(), outcome);
+  if (!store_) return;
+  const Outcome outcome = store_->end_event();
+  if (!outcome.ok()) report_failure("CLOSE", path_, outcome);
 }
 
-bool IndexedFile::is_open() const { return database_ != nullptr; }
+bool IndexedFile::is_open() const { return store_ != nullptr; }
+
+Outcome IndexedFile::allows(Access access) const {
+  switch (access) {
+    case Access::kRead:
+      if (!store_ || mode_ == OpenMode::kOutput) {
+        return {FileStatus::kNotOpenForReading, "not open for input or input-output"};
+      }
+      break;
+    case Access::kWrite:
+      if (!store_ || mode_ == OpenMode::kInput) {
+        return {FileStatus::kNotOpenForWriting, "not open for output or input-output"};
+      }
+      break;
+    case Access::kChange:
+      if (!store_ || mode_ != OpenMode::kInputOutput) {
+        return {FileStatus::kNotOpenForChange, "not open for input-output"};
+      }
+      break;
+  }
+  return {};
+}
+
+std::span<const char> IndexedFile::key_in_area() const {
+  return record_area_.subspan(layout_.key_offset, layout_.key_length);
+}
 
 Condition IndexedFile::open(OpenMode mode, std::string_view name_item, OnFailure on_failure) {
-  if (database_) {
-    return complete(status_, {FileStatus::kAlreadyOpen, "already open"}, on_failure, "OPEN",
-                    database_->path());
+  if (store_) {
+    return complete(status_, {FileStatus::kAlreadyOpen, "already open"}, on_failure, "OPEN", path_);
   }
-  const auto path = host_path_of(name_item);
-  if (!path) {
-    return complete(status_, {FileStatus::kBadName, "no usable file name"}, on_failure, "OPEN",
-                    name_item);
+  std::string path;
+  OpenedStore opened = open_record_store(name_item, mode, path);
+  if (opened.outcome.ok()) {
+    store_ = std::move(opened.store);
+    mode_ = mode;
+    path_ = path;
+    position_ = {};
   }
-  auto database = std::make_unique<Database>(*path, mode);
-  const Outcome outcome = database->open();
-  if (outcome.ok()) database_ = std::move(database);
-  return complete(status_, outcome, on_failure, "OPEN", *path);
+  return complete(status_, opened.outcome, on_failure, "OPEN", path);
 }
 
 Condition IndexedFile::close(OnFailure on_failure) {
-  if (!database_) {
+  if (!store_) {
     return complete(status_, {FileStatus::kNotOpen, "not open"}, on_failure, "CLOSE", {});
   }
-  const Outcome outcome = database_->end_event();
-  const std::string path = database_->path();
-  database_.reset();
+  const Outcome outcome = store_->end_event();
+  store_.reset();
+  const std::string path = std::exchange(path_, {});
   return complete(status_, outcome, on_failure, "CLOSE", path);
 }
 
 Condition IndexedFile::read_key(OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kRead);
-  if (outcome.ok()) {
-    outcome = database_->read_key(key_of(record_area_, layout_), record_area_);
-  }
-  return complete(status_, outcome, on_failure, "READ", Database::path_of(database_.get()));
+  Outcome outcome = allows(Access::kRead);
+  if (outcome.ok()) outcome = read_by_key();
+  return complete(status_, outcome, on_failure, "READ", path_);
 }
 
 Condition IndexedFile::start(StartRelation relation, OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kRead);
-  if (outcome.ok()) {
-    outcome = database_->start(relation, key_of(record_area_, layout_));
-  }
-  return complete(status_, outcome, on_failure, "START", Database::path_of(database_.get()));
+  Outcome outcome = allows(Access::kRead);
+  if (outcome.ok()) outcome = start_at(relation);
+  return complete(status_, outcome, on_failure, "START", path_);
 }
 
 Condition IndexedFile::read_next(OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kRead);
-  if (outcome.ok()) outcome = database_->read_adjacent(true, record_area_);
-  return complete(status_, outcome, on_failure, "READ NEXT", Database::path_of(database_.get()));
+  Outcome outcome = allows(Access::kRead);
+  if (outcome.ok()) outcome = read_adjacent(true);
+  return complete(status_, outcome, on_failure, "READ NEXT", path_);
 }
 
 Condition IndexedFile::read_previous(OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kRead);
-  if (outcome.ok()) outcome = database_->read_adjacent(false, record_area_);
-  return complete(status_, outcome, on_failure, "READ PREVIOUS",
-                  Database::path_of(database_.get()));
+  Outcome outcome = allows(Access::kRead);
+  if (outcome.ok()) outcome = read_adjacent(false);
+  return complete(status_, outcome, on_failure, "READ PREVIOUS", path_);
 }
 
 Condition IndexedFile::write(OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kWrite);
+  Outcome outcome = allows(Access::kWrite);
   if (outcome.ok()) {
-    outcome = database_->insert(key_of(record_area_, layout_), record_area_);
+    position_.holds_record = false;
+    outcome = store_->insert(key_in_area(), record_area_);
   }
-  return complete(status_, outcome, on_failure, "WRITE", Database::path_of(database_.get()));
+  return complete(status_, outcome, on_failure, "WRITE", path_);
 }
 
 Condition IndexedFile::rewrite(OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kChange);
+  Outcome outcome = allows(Access::kChange);
   if (outcome.ok()) {
-    outcome = database_->update(key_of(record_area_, layout_), record_area_);
+    position_.holds_record = false;
+    outcome = store_->update(key_in_area(), record_area_);
   }
-  return complete(status_, outcome, on_failure, "REWRITE", Database::path_of(database_.get()));
+  return complete(status_, outcome, on_failure, "REWRITE", path_);
 }
 
 Condition IndexedFile::erase(OnFailure on_failure) {
-  Outcome outcome = Database::allows(database_.get(), Database::Access::kChange);
+  Outcome outcome = allows(Access::kChange);
   if (outcome.ok()) {
-    outcome = database_->erase(key_of(record_area_, layout_));
+    position_.holds_record = false;
+    outcome = store_->erase(key_in_area());
   }
-  return complete(status_, outcome, on_failure, "DELETE", Database::path_of(database_.get()));
+  return complete(status_, outcome, on_failure, "DELETE", path_);
 }
 
 void IndexedFile::end_event() {
-  if (!database_) return;
-  const Outcome outcome = database_->end_event();
-  if (!outcome.ok()) report_failure("COMMIT", database_->path(), outcome);
+  if (!store_) return;
+  position_.holds_record = false;  // another process may change the file between events
+  const Outcome outcome = store_->end_event();
+  if (!outcome.ok()) report_failure("COMMIT", path_, outcome);
 }
 
 void IndexedFile::close_at_stop() {
-  if (database_) close(OnFailure::kDefaultHandling);
+  if (store_) close(OnFailure::kDefaultHandling);
 }
 
 }  // namespace rlz::files

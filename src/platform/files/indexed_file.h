@@ -3,16 +3,22 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
+#include "platform/files/record_store.h"
 #include "platform/lang/runtime.h"
 
 namespace rlz::files {
 
-// An indexed file of fixed-length records with one unique key, stored as an SQLite database.
-// The record area and the status item belong to the program; every operation takes its key or
-// record from the area, puts what it read there, and fills the status item.
+// An indexed file of fixed-length records with one unique key, kept by the record manager that
+// its name selects. The record area and the status item belong to the program; every operation
+// takes its key or record from the area, puts what it read there, and fills the status item.
+// Open modes, the position for sequential reads and the record length are checked here, the
+// same for every manager.
 //
 // The operations between two end_event() calls form one transaction, begun by the first of them.
 class IndexedFile final : public lang::RuntimeFile {
@@ -48,11 +54,46 @@ class IndexedFile final : public lang::RuntimeFile {
   void close_at_stop() override;
 
  private:
-  class Database;
+  enum class Access { kRead, kWrite, kChange };
+
+  // Where the next sequential read starts: at `key` itself (just after a start) or beyond it.
+  // Positions are keys, so a record deleted in between does not break them. Just after a start,
+  // the record it found is held as well, so the read that follows needs no second query while
+  // nothing has changed the file since.
+  struct Position {
+    std::vector<char> key;
+    std::vector<char> record;
+    bool valid = false;
+    bool inclusive = false;
+    bool holds_record = false;
+  };
+
+  // kOk when the file is open in a mode that allows `access`, else the status that says not.
+  [[nodiscard]] Outcome allows(Access access) const;
+  [[nodiscard]] std::span<const char> key_in_area() const;
+
+  // Reading by key and sequentially; each leaves the position that the next sequential read
+  // starts from.
+  Outcome read_by_key();
+  Outcome start_at(StartRelation relation);
+  Outcome read_adjacent(bool forward);
+  // The record nearest `key` on the side of `relation`, to found_key_ and found_record_; a
+  // stored record of another length than the layout's is a failure.
+  Outcome find(StartRelation relation, std::span<const char> key);
+  // A read or start that succeeded leaves the position at the record it found; one that
+  // failed leaves none.
+  void settle_position(const Outcome& outcome, bool inclusive);
+  void deliver_found_record();
+
   Layout layout_;
   std::span<char> record_area_;
   StatusItem status_;
-  std::unique_ptr<Database> database_;
+  std::unique_ptr<RecordStore> store_;
+  OpenMode mode_ = OpenMode::kInput;
+  std::string path_;  // as the messages name the file; empty while it is not open
+  std::vector<char> found_key_;
+  std::vector<char> found_record_;
+  Position position_;
 };
 
 }  // namespace rlz::files

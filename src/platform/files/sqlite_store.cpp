@@ -1,8 +1,8 @@
-#include "platform/files/indexed_database.h"
+#include "platform/files/sqlite_store.h"
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -35,39 +35,20 @@ constexpr std::array<std::string_view, 5> kFindSql = {
 
 }  // namespace
 
-IndexedFile::Database::Database(std::string path, OpenMode mode)
-    : path_(std::move(path)), mode_(mode) {}
+SqliteStore::SqliteStore(std::string path, OpenMode mode) : path_(std::move(path)), mode_(mode) {}
 
-Outcome IndexedFile::Database::allows(const Database* database, Access access) {
-  switch (access) {
-    case Access::kRead:
-      if (database == nullptr || database->mode_ == OpenMode::kOutput) {
-        return {FileStatus::kNotOpenForReading, "not open for input or input-output"};
-      }
-      break;
-    case Access::kWrite:
-      if (database == nullptr || database->mode_ == OpenMode::kInput) {
-        return {FileStatus::kNotOpenForWriting, "not open for output or input-output"};
-      }
-      break;
-    case Access::kChange:
-      if (database == nullptr || database->mode_ != OpenMode::kInputOutput) {
-        return {FileStatus::kNotOpenForChange, "not open for input-output"};
-      }
-      break;
-  }
-  return {};
+OpenedStore SqliteStore::open(const std::string& path, OpenMode mode) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, mode));
+  Outcome outcome = store->open_file();
+  if (!outcome.ok()) store.reset();
+  return {std::move(outcome), std::move(store)};
 }
 
-std::string_view IndexedFile::Database::path_of(const Database* database) {
-  return database != nullptr ? std::string_view(database->path_) : std::string_view();
-}
-
-Outcome IndexedFile::Database::failure(int result_code) const {
+Outcome SqliteStore::failure(int result_code) const {
   return sqlite_failure(connection_.get(), result_code);
 }
 
-Outcome IndexedFile::Database::open() {
+Outcome SqliteStore::open_file() {
   const bool writing = mode_ != OpenMode::kInput;
   Outcome outcome = probe_indexed_file(path_, writing);
   if (outcome.status == FileStatus::kNotFound && mode_ == OpenMode::kOutput) {
@@ -88,7 +69,7 @@ Outcome IndexedFile::Database::open() {
   return outcome;
 }
 
-Outcome IndexedFile::Database::connect() {
+Outcome SqliteStore::connect() {
   // Never SQLITE_OPEN_CREATE: only create_indexed_file() makes a file.
   const int access = mode_ == OpenMode::kInput ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   Outcome outcome = open_connection(path_, access | SQLITE_OPEN_NOMUTEX, connection_);
@@ -98,14 +79,14 @@ Outcome IndexedFile::Database::connect() {
   return execute("PRAGMA synchronous = FULL");
 }
 
-Outcome IndexedFile::Database::check_integrity() {
+Outcome SqliteStore::check_integrity() {
   Outcome outcome = execute(kCheckingCacheSql);
   if (outcome.ok()) outcome = run_quick_check();
   if (outcome.ok()) outcome = execute(kWorkingCacheSql);
   return outcome;
 }
 
-Outcome IndexedFile::Database::run_quick_check() {
+Outcome SqliteStore::run_quick_check() {
   Statement check;
   int result = check.prepare(connection_.get(), "PRAGMA quick_check(1)");
   if (result != SQLITE_OK) return failure(result);
@@ -118,12 +99,12 @@ Outcome IndexedFile::Database::run_quick_check() {
   return {};
 }
 
-Outcome IndexedFile::Database::execute(const char* sql) {
+Outcome SqliteStore::execute(const char* sql) {
   const int result = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
   return result == SQLITE_OK ? Outcome{} : failure(result);
 }
 
-Outcome IndexedFile::Database::prepare_statements() {
+Outcome SqliteStore::prepare_statements() {
   // A writer takes the write lock at the start of the event, so a read-then-write event never
   // meets a snapshot that another process has made stale.
   const char* begin_sql = mode_ == OpenMode::kInput ? "BEGIN" : "BEGIN IMMEDIATE";
@@ -143,7 +124,7 @@ Outcome IndexedFile::Database::prepare_statements() {
   return {};
 }
 
-Outcome IndexedFile::Database::join_event() {
+Outcome SqliteStore::join_event() {
   if (!refusal_.ok()) return refusal_;
   if (in_event_) {
     if (sqlite3_get_autocommit(connection_.get()) == 0) return {};
@@ -161,8 +142,7 @@ Outcome IndexedFile::Database::join_event() {
   return {};
 }
 
-Outcome IndexedFile::Database::end_event() {
-  position_.holds_record = false;  // another process may change the file between events
+Outcome SqliteStore::end_event() {
   refusal_ = {};
   in_event_ = false;
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
@@ -176,43 +156,33 @@ Outcome IndexedFile::Database::end_event() {
   return outcome;
 }
 
-Outcome IndexedFile::Database::find(StartRelation relation, std::span<const char> key,
-                                    std::span<char> record) {
+Outcome SqliteStore::find(StartRelation relation, std::span<const char> key,
+                          std::vector<char>& found_key, std::vector<char>& found_record) {
   Outcome outcome = join_event();
   if (!outcome.ok()) return outcome;
   Statement::Run run(find_[static_cast<std::size_t>(relation)]);
   const int result = run.bind(1, key).step();
   if (result == SQLITE_DONE) return {FileStatus::kNoRecord, {}};
   if (result != SQLITE_ROW) return failure(result);
-  const auto stored = run.column(1);
-  if (!record.empty() && stored.size() != record.size()) {
-    return {FileStatus::kIoError, "stored record of " + std::to_string(stored.size()) +
-                                      " bytes where " + std::to_string(record.size()) +
-                                      " are expected"};
-  }
   const auto stored_key = run.column(0);
-  found_key_.assign(stored_key.begin(), stored_key.end());
-  if (record.empty()) {
-    found_record_.assign(stored.begin(), stored.end());
-  } else {
-    std::copy(stored.begin(), stored.end(), record.begin());
-  }
+  const auto stored_record = run.column(1);
+  found_key.assign(stored_key.begin(), stored_key.end());
+  found_record.assign(stored_record.begin(), stored_record.end());
   return {};
 }
 
-Outcome IndexedFile::Database::insert(std::span<const char> key, std::span<const char> record) {
+Outcome SqliteStore::insert(std::span<const char> key, std::span<const char> record) {
   return change(insert_, key, record);
 }
 
-Outcome IndexedFile::Database::update(std::span<const char> key, std::span<const char> record) {
+Outcome SqliteStore::update(std::span<const char> key, std::span<const char> record) {
   return change(update_, key, record);
 }
 
-Outcome IndexedFile::Database::erase(std::span<const char> key) { return change(erase_, key, {}); }
+Outcome SqliteStore::erase(std::span<const char> key) { return change(erase_, key, {}); }
 
-Outcome IndexedFile::Database::change(Statement& statement, std::span<const char> key,
-                                      std::span<const char> record) {
-  position_.holds_record = false;
+Outcome SqliteStore::change(Statement& statement, std::span<const char> key,
+                            std::span<const char> record) {
   Outcome outcome = join_event();
   if (!outcome.ok()) return outcome;
   Statement::Run run(statement);
