@@ -50,6 +50,23 @@ const std::vector<Command>& commands() {
        "  コード順の税率一覧表を A4 の PDF に書きます（表題、日付、ページ番号、マスタのパス）。\n",
        {{}, {"--pdf"}, 0, 0},
        run_list},
+      {"history",
+       "追加・置換・削除の変更履歴を示す",
+       "使い方: rlz630-master history [--code CODE] [--since DATE] [--csv]\n"
+       "  画面と rlz630-master による変更を古い順に、番号、日時、利用者@ホスト、プログラム、\n"
+       "  コード、操作、変更前 → 変更後（名称 / 記号 / 税率）で示します。\n"
+       "  --code CODE    そのコードの変更だけ\n"
+       "  --since DATE   その日時以後の変更だけ（例: 2026-12-01 または \"2026-12-01 09:00\"）\n"
+       "  --csv          CSV（UTF-8、RFC 4180）で書きます。\n",
+       {{"--csv"}, {"--code", "--since"}, 0, 0},
+       run_history},
+      {"undo",
+       "変更を一つ取り消す（それ自体も変更として記録されます）",
+       "使い方: rlz630-master undo CHANGE\n"
+       "  変更番号 CHANGE の前の状態にレコードを戻します。そのレコードがその後も\n"
+       "  変わっているときは、理由を示して何もしません。\n",
+       {{}, {}, 1, 1},
+       run_undo},
   };
   return table;
 }

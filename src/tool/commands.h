@@ -31,5 +31,7 @@ int run_check(const Invocation& invocation);
 int run_backup(const Invocation& invocation);
 int run_restore(const Invocation& invocation);
 int run_list(const Invocation& invocation);
+int run_history(const Invocation& invocation);
+int run_undo(const Invocation& invocation);
 
 }  // namespace rlz::tool

@@ -114,6 +114,11 @@ bool MasterFile::replace(const MasterRecord& record) {
   return succeeded(master_.zr_f.rewrite(OnFailure::kReturn), "更新");
 }
 
+bool MasterFile::remove(std::string_view code) {
+  std::copy(code.begin(), code.end(), master_.zr_rec.bytes.begin());
+  return succeeded(master_.zr_f.erase(OnFailure::kReturn), "削除");
+}
+
 bool MasterFile::commit() { return succeeded(master_.zr_f.close(OnFailure::kReturn), "確定"); }
 
 void MasterFile::close() { (void)master_.zr_f.close(OnFailure::kReturn); }

@@ -36,6 +36,7 @@ class MasterFile {
   [[nodiscard]] Lookup read(std::string_view code, MasterRecord& record);
   [[nodiscard]] bool add(const MasterRecord& record);
   [[nodiscard]] bool replace(const MasterRecord& record);
+  [[nodiscard]] bool remove(std::string_view code);
 
   // Commits what was done and closes the master.
   [[nodiscard]] bool commit();
