@@ -48,8 +48,9 @@ std::string timestamp() {
 
 int run_backup(const Invocation& invocation) {
   const std::string& target = invocation.line.arguments.front();
-  if (!target_is_free(target)) return kFileError;
   MasterFile master(invocation.master_name);
+  if (master.refuse_on_server("バックアップ")) return kMasterUnusable;
+  if (!target_is_free(target)) return kFileError;
   if (!is_whole_master(invocation.master_name)) return kMasterUnusable;
   const files::Outcome outcome = files::back_up_indexed_file(master.path(), target);
   if (!outcome.ok()) {
@@ -65,12 +66,13 @@ int run_backup(const Invocation& invocation) {
 
 int run_restore(const Invocation& invocation) {
   const std::string& backup = invocation.line.arguments.front();
+  MasterFile master(invocation.master_name);
+  if (master.refuse_on_server("復元")) return kMasterUnusable;
   if (!is_whole_master(backup)) {
     say_error(backup + " は戻せません。マスタは変えていません。",
               "rlz630-master backup で作ったファイルを指定してください。");
     return kFileError;
   }
-  MasterFile master(invocation.master_name);
   const std::string aside = master.path() + ".before-restore-" + timestamp();
   const files::Outcome outcome = files::restore_indexed_file(backup, master.path(), aside);
   if (outcome.status == files::FileStatus::kLocked) {

@@ -28,6 +28,19 @@ enum Status : long {
 MasterFile::MasterFile(std::string name)
     : name_(std::move(name)), path_(files::host_path_of(name_).value_or(name_)) {}
 
+bool MasterFile::on_server() const {
+  const auto end = name_.find_last_not_of(' ');
+  return end != std::string::npos && std::string_view(name_).substr(0, end + 1).ends_with(",BTRV");
+}
+
+bool MasterFile::refuse_on_server(std::string_view work) const {
+  if (!on_server()) return false;
+  say_error("マスタ " + name_ + " はサーバーのマスタなので、" + std::string(work) +
+                "はこのコマンドではできません。",
+            "サーバー（PostgreSQL）の管理者に依頼してください。");
+  return true;
+}
+
 bool MasterFile::succeeded(Condition condition, std::string_view operation) {
   if (condition == Condition::kNone) return true;
   const std::string status(master_.zr_status.begin(), master_.zr_status.end());

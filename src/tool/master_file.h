@@ -25,6 +25,10 @@ class MasterFile {
 
   // The path on this machine, for messages and reports.
   [[nodiscard]] const std::string& path() const { return path_; }
+  // Whether the name selects the server's record manager: no local file is the master then.
+  [[nodiscard]] bool on_server() const;
+  // Says that `work` is done on the server's own side for a server master; false then.
+  [[nodiscard]] bool refuse_on_server(std::string_view work) const;
 
   enum class Mode { kRead, kChange, kChangeCreating };
   [[nodiscard]] bool open(Mode mode);

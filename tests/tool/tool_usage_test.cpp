@@ -52,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"export"}, 3, "", "マスタ DATA/S0000ZR.DAT がありません"},
         UsageCase{
             {"--master", "elsewhere/M.DAT", "check"}, 3, "", "マスタ elsewhere/M.DAT がありません"},
-        UsageCase{{"check", "--master=x.DAT"}, 3, "", "マスタ x.DAT がありません"}));
+        UsageCase{{"check", "--master=x.DAT"}, 3, "", "マスタ x.DAT がありません"},
+        UsageCase{{"history", "--help"}, 0, "--since", ""},
+        UsageCase{{"undo"}, 2, "", "引数が足りません"},
+        UsageCase{{"--master", "DATA\\S0000ZR.DAT,BTRV", "backup", "x.DAT"},
+                  3,
+                  "",
+                  "サーバーのマスタなので、バックアップはこのコマンドではできません"},
+        UsageCase{
+            {"--master", "DATA\\S0000ZR.DAT,BTRV", "history"}, 3, "", "サーバーのマスタなので"}));
 
 TEST(ToolLocation, FindsTheMasterInTheDataDirectoryOfKkpathSet) {
   ScratchDirectory scratch;
