@@ -1,6 +1,7 @@
-// An empty window with the maintenance form's frame (place, size, caption, colours, font), built
-// and run by the same forms runtime as the program: what starting costs before any control, file
-// or procedure. Compared with the program for start-up time and peak memory.
+// For reference: an empty window with the maintenance form's frame (place, size, caption, colours,
+// font), built and run by the same forms runtime as the program: what starting costs before any
+// control, text, file or procedure. The program's start-up time and peak memory are shown against
+// it beside the bar, which sets them against the form drawn by plain Qt.
 //
 //   empty_qt_window [--exit-when-shown] [Qt options]
 //

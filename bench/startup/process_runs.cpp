@@ -63,6 +63,8 @@ ProcessRun run_process(const Command& command) {
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "wait4");
   }
   run.wall = std::chrono::steady_clock::now() - start;
+  run.cpu = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   run.peak_rss_kib = usage.ru_maxrss;
   return run;
 }
@@ -80,6 +82,7 @@ std::vector<Timings> time_commands(const std::vector<Command>& commands, const T
       const ProcessRun run = run_successfully(commands[index], what);
       if (!timed) continue;
       timings[index].wall_ms.push_back(std::chrono::duration<double, std::milli>(run.wall).count());
+      timings[index].cpu_ms.push_back(std::chrono::duration<double, std::milli>(run.cpu).count());
       timings[index].peak_rss_mib.push_back(static_cast<double>(run.peak_rss_kib) / kKibPerMib);
     }
   }

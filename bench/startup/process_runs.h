@@ -14,7 +14,8 @@ using Command = std::vector<std::string>;
 struct ProcessRun {
   int wait_status = 0;
   std::chrono::nanoseconds wall{};
-  long peak_rss_kib = 0;  // of this process alone, as wait4() reports it
+  std::chrono::microseconds cpu{};  // user and system time of this process alone
+  long peak_rss_kib = 0;            // of this process alone, as wait4() reports it
 
   [[nodiscard]] bool succeeded() const;
   // How it ended: "exited with status 3", "was killed by signal 9".
@@ -40,6 +41,7 @@ struct TimingPlan {
 // The figures of every timed run of one command, in run order.
 struct Timings {
   std::vector<double> wall_ms;
+  std::vector<double> cpu_ms;
   std::vector<double> peak_rss_mib;
 };
 

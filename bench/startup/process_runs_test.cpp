@@ -53,6 +53,15 @@ TEST(ProcessRunTest, PeakMemoryIsThatOfTheRunAlone) {
   EXPECT_LT(small.peak_rss_kib, kBlockKib / 4);
 }
 
+TEST(ProcessRunTest, CpuTimeIsWhatTheRunSpentWorking) {
+  const ProcessRun working =
+      run_process({"dd", "if=/dev/zero", "of=/dev/null", "bs=1M", "count=500", "status=none"});
+  const ProcessRun waiting = run_process({"sleep", "0.3"});
+  ASSERT_TRUE(working.succeeded() && waiting.succeeded());
+  EXPECT_GT(working.cpu.count(), 0);
+  EXPECT_LT(waiting.cpu, waiting.wall / 2);
+}
+
 class TimeCommandsTest : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch;
@@ -66,6 +75,7 @@ TEST_F(TimeCommandsTest, TakesTurnsAlternatingWhoGoesFirst) {
   ASSERT_EQ(timings.size(), 2U);
   for (const Timings& each : timings) {
     EXPECT_EQ(each.wall_ms.size(), 3U);
+    EXPECT_EQ(each.cpu_ms.size(), 3U);
     EXPECT_EQ(each.peak_rss_mib.size(), 3U);
   }
 }

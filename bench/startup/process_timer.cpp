@@ -1,6 +1,7 @@
-// Times whole processes: runs a command a number of times and reports the median wall time and
-// the median peak resident memory of its runs; given a second command, runs the two in turns and
-// sets the first against the second with their ratio.
+// Times whole processes: runs a command a number of times and reports the median wall time, CPU
+// time and peak resident memory of its runs; given a second command, runs the two in turns and
+// sets the first against the second with their ratio. The bar judges wall time and memory; CPU
+// time is shown beside them because, on a machine that others load, it is the steadier figure.
 //
 //   process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND] [--bar RATIO]
 //                 COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]
@@ -110,6 +111,7 @@ bool print(const Call& call, const std::vector<Timings>& timings) {
   for (std::size_t index = 0; index < timings.size(); ++index) {
     std::printf("%s, %d runs:\n", name_of(call.commands[index]).c_str(), call.plan.runs);
     print_figure("start-up", "ms", timings[index].wall_ms);
+    print_figure("CPU", "ms", timings[index].cpu_ms);
     print_figure("peak memory", "MiB", timings[index].peak_rss_mib);
   }
   if (timings.size() != 2) return true;
@@ -119,6 +121,7 @@ bool print(const Call& call, const std::vector<Timings>& timings) {
       print_ratio(call, "start-up (ms)", timings[0].wall_ms, timings[1].wall_ms);
   const bool memory_within =
       print_ratio(call, "peak memory (MiB)", timings[0].peak_rss_mib, timings[1].peak_rss_mib);
+  print_ratio({}, "CPU (ms)", timings[0].cpu_ms, timings[1].cpu_ms);
   return time_within && memory_within;
 }
 

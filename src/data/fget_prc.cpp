@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/lang/cp932.h"
 #include "platform/lang/decimal_field.h"
 #include "platform/lang/text_field.h"
 
@@ -25,6 +26,20 @@ void place_at(std::span<char> field, std::size_t position, std::string_view piec
 }
 
 bool is_status_zero(std::span<const char> status) { return lang::value_of(status) == 0; }
+
+// Whether the directory's last character is "\": a byte of its own, not the second byte of a
+// double-byte character. Taking the 0x5C of a directory such as ソ (0x83 0x5C) as its separator
+// would put the file inside the directory's name. Read this way, a UTF-8 directory may now and
+// then get a second separator before the file name, which still names the same directory.
+bool ends_with_separator(std::span<const char> directory) {
+  std::size_t position = 0;
+  std::size_t last = 0;
+  while (position < directory.size()) {
+    last = position;
+    position += lang::is_cp932_lead_byte(directory[position]) ? 2 : 1;
+  }
+  return !directory.empty() && last + 1 == directory.size() && directory[last] == '\\';
+}
 
 }  // namespace
 
@@ -107,7 +122,7 @@ void DataFileLocator::build_path(std::span<const char, 4> sys_fid, std::span<cha
 
   fill_spaces(sys_flnam);
   std::size_t scan_pos = length_before_space(datapath_);
-  if (datapath_[scan_pos - 1] != '\\') {
+  if (!ends_with_separator(std::span(datapath_).first(scan_pos))) {
     // A directory that leaves no room for a file name after its separator has no path.
     if (scan_pos + 1 >= sys_flnam.size()) return;
     ++scan_pos;

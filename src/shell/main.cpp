@@ -3,12 +3,16 @@
 #include <cstdint>
 
 #include "platform/forms/qt/qt_forms_runtime.h"
+#include "platform/lang/process_hygiene.h"
 #include "platform/lang/runtime.h"
 #include "procedures/program.h"
 #include "shell/entry_point.h"
 #include "shell/rlz630_form.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or a connection, which could otherwise take a closed standard
+  // descriptor's number and receive the messages meant for standard error.
+  rlz::lang::secure_standard_descriptors();
   rlz::lang::Runtime runtime;
   runtime.start();
   if (const std::int32_t status = runtime.initialise(rlz::lang::OptionBlock{})) return status;

@@ -19,8 +19,9 @@ forms::ApplicationDefinition make_application() {
   // In slot order: the slot of a control is its place here plus one.
   form.controls = {
       {"G-ZEIKBN", ControlKind::kPicField, "", "9999", {102, 42, 57, 20}},
-      {"G-ZEINAM", ControlKind::kEditField, "", "", {101, 81, 259, 20}},
-      {"G-ZEINAMS", ControlKind::kEditField, "", "", {101, 114, 28, 20}},
+      // Name and symbol take no more than the record keeps of them.
+      {"G-ZEINAM", ControlKind::kEditField, "", "", {101, 81, 259, 20}, true, 20},
+      {"G-ZEINAMS", ControlKind::kEditField, "", "", {101, 114, 28, 20}, true, 2},
       {"G-ZEIRITU", ControlKind::kPicField, "", "ZZ9.99", {101, 146, 59, 20}},
       {"B-UPD", ControlKind::kPushButton, "更新", "", {427, 68, 75, 22}},
       // Lies below the form's visible area.

@@ -78,6 +78,14 @@ TEST_F(FgetPrc, TheFirstLineOfThePathSettingsNamesTheDataDirectory) {
       {"blank first line", "    \nD:\\TWO\n", "DATA\\S0000ZR.DAT"},
       {"empty first line", "\nD:\\TWO\n", "DATA\\S0000ZR.DAT"},
       {"leading space counts as blank", " D:\\KAIKEI\n", "DATA\\S0000ZR.DAT"},
+      {"byte-order mark of a UTF-8 file",
+       "\xEF\xBB\xBF"
+       "D:\\KAIKEI\r\n",
+       "D:\\KAIKEI\\S0000ZR.DAT"},
+      {"UTF-8 directory", "D:\\データ\n", "D:\\データ\\S0000ZR.DAT"},
+      // ソ is 0x83 0x5C: its second byte is no closing separator.
+      {"CP932 directory ending in ソ", "D:\\\x83\x5C\n", "D:\\\x83\x5C\\S0000ZR.DAT"},
+      {"CP932 directory ソ, closed", "D:\\\x83\x5C\\\n", "D:\\\x83\x5C\\S0000ZR.DAT"},
       {"binary bytes are taken as they are", "\x01\x7F\xFE\n", "\x01\x7F\xFE\\S0000ZR.DAT"},
       {"52 characters: the name is whole", a52 + "\n", a52 + "\\S0000ZR.DAT"},
       {"53 characters: cut at 64", std::string(53, 'A') + "\n",
@@ -96,6 +104,41 @@ TEST_F(FgetPrc, TheFirstLineOfThePathSettingsNamesTheDataDirectory) {
     DataFileLocator fresh;  // the settings are read once per process
     fresh.bind_common_area(common_ext_area);
     EXPECT_EQ(locate_with(fresh, "SZR "), padded64(c.expected));
+  }
+}
+
+// The path given for a directory named on Windows opens the file in the directory of that name
+// here, where names are UTF-8.
+TEST_F(FgetPrc, APathSettingsFileFromWindowsReachesItsDirectory) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"CP932 ソフト", "\x83\x5C\x83\x74\x83\x67\r\n", "ソフト"},
+      {"CP932 ソ, no closing separator", "\x83\x5C\r\n", "ソ"},
+      {"CP932 経理\\ソ\\", "\x8C\x6F\x97\x9D\\\x83\x5C\\\r\n", "経理/ソ"},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "データ\r\n",
+       "データ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(c.directory);
+    write_file(fs::path(c.directory) / "S0000ZR.DAT", "found\n");
+    write_file("KKPATH.SET", c.contents);
+    DataFileLocator fresh;
+    fresh.bind_common_area(common_ext_area);
+    const std::string path = locate_with(fresh, "SZR ");
+    std::array<char, 256> line{};
+    std::array<char, 2> status{'0', '0'};
+    files::LineSequentialFile master(line, status);
+    ASSERT_EQ(master.open(files::OpenMode::kInput, path), files::Condition::kNone) << path;
+    EXPECT_EQ(master.read_next(), files::Condition::kNone);
+    EXPECT_EQ(std::string(line.data(), 5), "found");
+    master.close();
   }
 }
 

@@ -61,3 +61,54 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 echo "record 0102 stored as typed; screenshot at $screenshot"
+
+# A double-click on 更新 after a change stores the change once: the second press is no click, so no
+# blank category 0000 is stored from the fields the first click cleared.
+"$binary" 2>"$work/stderr.txt" &
+app=$!
+window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool type --delay 30 "102"
+xdotool key Return
+xdotool type --delay 30 "TWICE"  # replaces the name the look-up selected
+sleep 0.3
+xdotool mousemove --window "$window" 464 79 click --repeat 2 --delay 50 1
+sleep 0.3
+click 545 50    # [END]
+wait "$app" || { echo "rlz630 ended with $?" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+app=
+blank=$(sqlite3 DATA/S0000ZR.DAT "SELECT count(*) FROM records WHERE key = CAST('0000' AS BLOB);")
+changed=$(sqlite3 DATA/S0000ZR.DAT "SELECT substr(record, 5, 20) FROM records WHERE key = CAST('0102' AS BLOB);")
+if [ "$blank" != 0 ] || [ "$changed" != "TWICE               " ]; then
+  echo "after a double-click on 更新: $blank record(s) 0000, name of 0102 \"$changed\"" >&2
+  exit 1
+fi
+echo "a double-click on 更新 stored the change once"
+
+# A master that cannot be opened: the window still closes, but a box says why first, and so do
+# standard error and the operator's log; the process ends with the open's status (39).
+(
+  failing=$(mktemp -d)
+  trap 'rm -rf "$failing"' EXIT
+  cd "$failing"
+  mkdir DATA
+  printf 'a letter to the tax office, not a master' > DATA/S0000ZR.DAT
+  export XDG_STATE_HOME="$failing/state" LANG=C.UTF-8 LC_ALL=  # no language named: Japanese
+  "$binary" 2>"$failing/stderr.txt" &
+  failed_app=$!
+  box=$(timeout 20 xdotool search --sync --onlyvisible --name "税率マスタ保守" | head -n 1)
+  sleep 0.3
+  import -window root "$(dirname "$screenshot")/open-failure.png"
+  xdotool windowfocus --sync "$box" key Return
+  status=0
+  timeout 20 tail --pid="$failed_app" -f /dev/null || { echo "the box did not close on Return" >&2; exit 1; }
+  wait "$failed_app" || status=$?
+  [ "$status" = 39 ] || { echo "rlz630 on a foreign master ended with $status, not 39" >&2; exit 1; }
+  words="ファイル DATA/S0000ZR.DAT を開けませんでした。"
+  grep -qF "RLZ630: $words" stderr.txt || { echo "standard error does not say why:" >&2; cat stderr.txt >&2; exit 1; }
+  grep -qF "status 39" stderr.txt || { echo "standard error lacks the status" >&2; exit 1; }
+  grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} [+-][0-9]{4} \[$failed_app\] $words .*status 39" \
+    state/rlz630/messages.log || { echo "the log lacks the line:" >&2; cat state/rlz630/messages.log >&2; exit 1; }
+  echo "a master that cannot be opened is reported in a box, on standard error and in the log; exit 39"
+)

@@ -23,10 +23,10 @@ void check(bool condition) {
 // A field holds the text's whole characters up to a point, then only spaces.
 void check_cut(std::string_view field, std::string_view text) {
   std::size_t position = 0;
-  while (position < field.size() && field.substr(position, 1) == text.substr(position, 1)) {
-    const bool lead = rlz::lang::is_cp932_lead_byte(field[position]);
-    if (lead) check(position + 1 < field.size() && field[position + 1] == text[position + 1]);
-    position += lead ? 2 : 1;
+  while (position < field.size() && position < text.size() && field[position] == text[position]) {
+    const std::size_t width = rlz::lang::cp932_character_width(text, position);
+    check(position + width <= field.size() && field.substr(position, width) == text.substr(position, width));
+    position += width;
   }
   for (; position < field.size(); ++position) check(field[position] == ' ');
 }

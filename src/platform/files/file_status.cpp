@@ -20,6 +20,14 @@ Condition condition_of(FileStatus status) {
   }
 }
 
+constexpr std::string_view kOpen = "OPEN";
+
+lang::RuntimeMessage failure_message(std::string_view operation, std::string_view path,
+                                     const Outcome& outcome) {
+  return {lang::MessageKind::kFileFailure,  std::string(operation), std::string(path),
+          static_cast<int>(outcome.status), outcome.cause,          outcome.detail};
+}
+
 // The status as the program's two digit characters.
 std::array<char, 2> digits_of(FileStatus status) {
   const auto code = static_cast<unsigned>(status);
@@ -43,13 +51,7 @@ Outcome open_failure(int error_number) {
 }
 
 void report_failure(std::string_view operation, std::string_view path, const Outcome& outcome) {
-  const auto digits = digits_of(outcome.status);
-  std::string message = "file error: " + std::string(operation) + " ";
-  message += path.empty() ? std::string("(file not open)") : std::string(path);
-  message += " status ";
-  message.append(digits.begin(), digits.end());
-  if (!outcome.detail.empty()) message += ": " + outcome.detail;
-  lang::report_runtime_message(message);
+  lang::report_runtime_message(failure_message(operation, path, outcome));
 }
 
 Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure,
@@ -57,6 +59,12 @@ Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure
   const auto digits = digits_of(outcome.status);
   std::copy(digits.begin(), digits.end(), item.begin());
   const Condition condition = condition_of(outcome.status);
+  if (operation == kOpen) {
+    if (condition == Condition::kNone) lang::forget_open_failure();
+    if (condition == Condition::kOtherError) {
+      lang::remember_open_failure(failure_message(operation, path, outcome));
+    }
+  }
   if (condition == Condition::kOtherError && on_failure == OnFailure::kDefaultHandling) {
     report_failure(operation, path, outcome);
   }

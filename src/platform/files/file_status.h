@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/files/file_types.h"
+#include "platform/lang/runtime_messages.h"
 
 namespace rlz::files {
 
@@ -28,10 +29,12 @@ enum class FileStatus : std::uint8_t {
   kLocked = 93,
 };
 
-// What one step of an operation came to; the detail is SQLite's or the system's own words.
+// What one step of an operation came to; the detail is SQLite's or the system's own words, the
+// cause what the failure means for the operator when its status alone would mislead.
 struct Outcome {
   FileStatus status = FileStatus::kOk;
   std::string detail;
+  lang::FailureCause cause = lang::FailureCause::kByStatus;
 
   [[nodiscard]] bool ok() const { return status == FileStatus::kOk; }
 };
@@ -46,7 +49,8 @@ struct Outcome {
 void report_failure(std::string_view operation, std::string_view path, const Outcome& outcome);
 
 // Fills the status item and answers the condition; an outcome that is neither invalid key nor at
-// end also goes to the default failure handling when the caller asked for it.
+// end also goes to the default failure handling when the caller asked for it. A failed open is
+// also remembered until an open succeeds, whoever tests its status.
 Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure,
                    std::string_view operation, std::string_view path);
 

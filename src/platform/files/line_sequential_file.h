@@ -11,8 +11,10 @@
 namespace rlz::files {
 
 // A line-sequential text file, opened for input. A line ends at LF; a CR before the LF is
-// dropped; the last line needs no LF. A line longer than the record area is cut to it, and the
-// rest of that line is skipped.
+// dropped; the last line needs no LF; a UTF-8 byte-order mark at the start of the file is no part
+// of the first line. A line longer than the record area is cut to it, and the rest of that line
+// is skipped. A line is looked at for 64 KiB at most: one that runs on past that is cut like any
+// long line, and the file ends there, unread.
 class LineSequentialFile final : public lang::RuntimeFile {
  public:
   LineSequentialFile(std::span<char> record_area, StatusItem status);
@@ -37,6 +39,7 @@ class LineSequentialFile final : public lang::RuntimeFile {
   StatusItem status_;
   InputStream stream_{"line-sequential"};
   std::size_t line_length_ = 0;
+  bool past_bound_ = false;
 };
 
 }  // namespace rlz::files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ControlDefinition {
   std::string picture;  // a picture field's picture, e.g. "9999" or "ZZ9.99"
   Geometry geometry;    // relative to the form's client area
   bool visible = true;
+  // An edit field's: the most bytes of CP932 text the operator can enter; 0 for as many as a
+  // text value holds.
+  std::size_t byte_limit = 0;
 };
 
 // The slot of a control is its position in `controls` plus 1; slot 0 is the form itself.

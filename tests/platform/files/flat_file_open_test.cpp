@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <type_traits>
 
@@ -59,6 +60,19 @@ TYPED_TEST(FlatFileOpen, AnyModeButInputIsRefusedAndTheFileLeftAlone) {
     EXPECT_FALSE(flat.file.is_open());
     EXPECT_EQ(file_bytes(this->path_), "DATA\n");
   }
+}
+
+// A directory named in CP932 on Windows is the directory of the same name here, in UTF-8; the
+// second byte of ソ (0x83 0x5C) is no separator.
+TYPED_TEST(FlatFileOpen, ANameWrittenOnWindowsReachesTheFileOfThatName) {
+  ASSERT_TRUE(std::filesystem::create_directory(this->dir_.file("ソフト")));
+  write_file(this->dir_.file("ソフト/FLAT.DAT"), std::string(256, '0'));
+  TypeParam flat;
+  EXPECT_EQ(flat.file.open(OpenMode::kInput,
+                           this->dir_.path() + "\\\x83\x5C\x83\x74\x83\x67\\FLAT.DAT      "),
+            Condition::kNone);
+  EXPECT_EQ(flat.status_text(), "00");
+  EXPECT_EQ(flat.read(OnFailure::kReturn), Condition::kNone);
 }
 
 TYPED_TEST(FlatFileOpen, ReadAndCloseNeedAnOpenFileAndOpenAClosedOne) {

@@ -1,3 +1,5 @@
+#include "platform/files/line_sequential_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "files_test_support.h"
 #include "flat_files.h"
-#include "platform/files/line_sequential_file.h"
 
 namespace rlz::files {
 namespace {
@@ -25,6 +26,9 @@ struct LinesCase {
 void PrintTo(const LinesCase& lines_case, std::ostream* out) { *out << lines_case.name; }
 
 const std::string k300 = std::string(300, 'x');
+// The most bytes a line is looked at; past them the file is not read on.
+constexpr std::size_t kLineBound = 64 * 1024;
+const std::string kFourMegabytes = std::string(4 << 20, 'x');
 
 class LineSequentialLines : public ::testing::TestWithParam<LinesCase> {};
 
@@ -51,19 +55,36 @@ TEST_P(LineSequentialLines, ReadsEachLineIntoTheAreaThenAtEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineSequentialLines,
-    ::testing::Values(
-        LinesCase{"Lf", "C:\\ACC\\DATA\nsecond\n", {"C:\\ACC\\DATA", "second"}},
-        LinesCase{"CrLf", "DATA2\r\nsecond\r\n", {"DATA2", "second"}},
-        LinesCase{"NoFinalNewline", "DATA2\nlast", {"DATA2", "last"}},
-        LinesCase{"EmptyLines", "\n\r\nx\n", {"", "", "x"}},
-        LinesCase{"CrNotBeforeLfIsData", "a\rb\r\r\n", {"a\rb\r"}},
-        LinesCase{"LongLineIsCutAndItsRestSkipped", k300 + "\r\nnext\n",
-                  {std::string(kAreaSize, 'x'), "next"}},
-        LinesCase{"LineOfExactlyTheArea", std::string(kAreaSize, 'y') + "\nz",
-                  {std::string(kAreaSize, 'y'), "z"}},
-        LinesCase{"BinaryBytes", std::string("a\0b\xff\x1a\x82\xa0", 7) + "\n",
-                  {std::string("a\0b\xff\x1a\x82\xa0", 7)}},
-        LinesCase{"EmptyFile", "", {}}),
+    ::testing::Values(LinesCase{"Lf", "C:\\ACC\\DATA\nsecond\n", {"C:\\ACC\\DATA", "second"}},
+                      LinesCase{"CrLf", "DATA2\r\nsecond\r\n", {"DATA2", "second"}},
+                      LinesCase{"NoFinalNewline", "DATA2\nlast", {"DATA2", "last"}},
+                      LinesCase{"EmptyLines", "\n\r\nx\n", {"", "", "x"}},
+                      LinesCase{"CrNotBeforeLfIsData", "a\rb\r\r\n", {"a\rb\r"}},
+                      LinesCase{"LongLineIsCutAndItsRestSkipped",
+                                k300 + "\r\nnext\n",
+                                {std::string(kAreaSize, 'x'), "next"}},
+                      LinesCase{"LineOfExactlyTheArea",
+                                std::string(kAreaSize, 'y') + "\nz",
+                                {std::string(kAreaSize, 'y'), "z"}},
+                      LinesCase{"BinaryBytes",
+                                std::string("a\0b\xff\x1a\x82\xa0", 7) + "\n",
+                                {std::string("a\0b\xff\x1a\x82\xa0", 7)}},
+                      LinesCase{"EmptyFile", "", {}},
+                      LinesCase{"ByteOrderMarkIsNoPartOfTheFirstLine",
+                                "\xEF\xBB\xBF"
+                                "DATA2\r\n\xEF\xBB\xBFx\n",
+                                {"DATA2", "\xEF\xBB\xBFx"}},
+                      LinesCase{"HalfAByteOrderMarkIsData", "\xEF\xBBx\n", {"\xEF\xBBx"}},
+                      LinesCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}},
+                      LinesCase{"LineOfExactlyTheBound",
+                                std::string(kLineBound, 'z') + "\r\nnext",
+                                {std::string(kAreaSize, 'z'), "next"}},
+                      LinesCase{"LinePastTheBoundEndsTheFile",
+                                std::string(kLineBound + 1, 'z') + "\nnext\n",
+                                {std::string(kAreaSize, 'z')}},
+                      LinesCase{"MegabytesWithoutANewline",
+                                "DATA " + kFourMegabytes + "\nsecond\n",
+                                {("DATA " + kFourMegabytes).substr(0, kAreaSize)}}),
     [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

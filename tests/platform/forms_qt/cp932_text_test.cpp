@@ -36,7 +36,7 @@ TEST(Cp932Text, RefusesTextWithACharacterCodePage932Lacks) {
   }
 }
 
-TEST(Cp932Text, ShowsASequenceThatIsNoCharacterAsAQuestionMarkThatCanBeStoredAgain) {
+TEST(Cp932Text, ShowsASequenceThatIsNoTextCharacterAsAQuestionMarkThatCanBeStoredAgain) {
   struct Case {
     std::string cp932;
     const char* shown;
@@ -46,6 +46,7 @@ TEST(Cp932Text, ShowsASequenceThatIsNoCharacterAsAQuestionMarkThatCanBeStoredAga
       {"A\x81", "A?"},           // lead byte without its second byte
       {"\xA0Z", "?Z"},           // unassigned single byte
       {"\x81\x20" "B", "?B"},    // lead byte before a byte that cannot follow it
+      {"A\tB\x7F", "A?B?"},      // control characters, which no field takes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -27,7 +27,8 @@ TEST_F(PictureFields, TakeOnlyWhatTheirPictureCanShow) {
       {kRateSlot, "1234", "123", 123 * kUnit},   {kRateSlot, "12.345", "12.34", 123400},
       {kRateSlot, "-5", "5", 5 * kUnit},         {kRateSlot, "+1 ", "1", 1 * kUnit},
       {kRateSlot, ".5", ".5", 5000},             {kRateSlot, "1.2.3", "1.23", 12300},
-      {kRateSlot, "１２", "", 0},                 // full-width digits are no digits
+      // as an input method left on gives them
+      {kRateSlot, "１２．５", "12.5", 125000},   {kCodeSlot, "０１０２", "0102", 102 * kUnit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.slot) + " \"" + c.typed + "\"");
@@ -101,17 +102,22 @@ TEST_F(TextFields, GiveWhatWasTypedAsCp932) {
   EXPECT_EQ(read_name(), TextValue::from(kCp932));
 }
 
-TEST_F(TextFields, RefuseCharactersThatCp932CannotHold) {
+TEST_F(TextFields, TakeTheCp932LookAlikeOfAJisVariantAndRefuseOtherCharacters) {
   QLineEdit& name = line_edit(kNameSlot);
-  type_text(name, QString::fromUtf8("a€〜😀é b"));
+  type_text(name, QString::fromUtf8("〜‖−¢£¬—"));
+  EXPECT_EQ(name.text(), QString::fromUtf8("～∥－￠￡￢―"));
+  EXPECT_EQ(read_name(),
+            TextValue::from("\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C"));
+
+  name.clear();
+  type_text(name, QString::fromUtf8("a€😀é\t\n\x07 b"));
   EXPECT_EQ(name.text(), "a b");
-  name.insert(QString::fromUtf8("c€"));  // as a paste does
-  EXPECT_EQ(name.text(), "a b");
+  name.insert(QString::fromUtf8("c€\td〜"));  // as a paste does
+  EXPECT_EQ(name.text(), QString::fromUtf8("a bcd～"));
   QInputMethodEvent composed;  // as an input method commits a word
-  composed.setCommitString(QString::fromUtf8("㈱〜"));
+  composed.setCommitString(QString::fromUtf8("㈱€〜"));
   QApplication::sendEvent(&name, &composed);
-  EXPECT_EQ(name.text(), "a b");
-  EXPECT_EQ(read_name(), TextValue::from("a b"));
+  EXPECT_EQ(name.text(), QString::fromUtf8("a bcd～㈱～"));
 }
 
 TEST_F(TextFields, TakeNoMoreThanATextValueHolds) {
@@ -132,6 +138,7 @@ TEST_F(TextFields, ShowBytesThatAreNoCharacterAsAQuestionMarkAndStayEditable) {
 }
 
 TEST_F(TextFields, ReportAFailureForTextPutPastTheValidator) {
+  line_edit(kNameSlot).setValidator(nullptr);
   line_edit(kNameSlot).setText(QString::fromUtf8("a€"));
   TextValue text = TextValue::from("old");
   EXPECT_EQ(runtime_.edit_get_text(handle_of(kNameSlot), text), QtFormsRuntime::kFailed);

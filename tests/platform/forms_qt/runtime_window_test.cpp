@@ -89,37 +89,6 @@ INSTANTIATE_TEST_SUITE_P(Families, ControlFont,
 
 QList<QMessageBox*> message_boxes(const QWidget& window) { return window.findChildren<QMessageBox*>(); }
 
-TEST_F(Window, ShowsARunTimeMessageInABoxThatWaitsForNobody) {
-  lang::report_runtime_message("file ZR-F: disk full");
-  const auto boxes = message_boxes(*runtime_.window());
-  ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes[0]->isVisible());
-  EXPECT_FALSE(boxes[0]->isModal());
-  EXPECT_EQ(boxes[0]->windowModality(), Qt::NonModal);
-  EXPECT_EQ(boxes[0]->text(), "file ZR-F: disk full");
-}
-
-TEST_F(Window, GathersTheMessagesThatComeWhileItsBoxIsUp) {
-  for (int i = 1; i <= 300; ++i) lang::report_runtime_message("write " + std::to_string(i) + " failed");
-  auto boxes = message_boxes(*runtime_.window());
-  ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes[0]->text().startsWith("write 1 failed\nwrite 2 failed\n"));
-  EXPECT_EQ(boxes[0]->text().count('\n'), 7) << "eight lines shown";
-  EXPECT_EQ(boxes[0]->informativeText(), "and 292 more (see standard error)");
-
-  boxes[0]->close();
-  lang::report_runtime_message("after the box was closed");
-  const auto visible = [&] {
-    QList<QMessageBox*> shown;
-    for (auto* box : message_boxes(*runtime_.window())) {
-      if (box->isVisible()) shown.push_back(box);
-    }
-    return shown;
-  }();
-  ASSERT_EQ(visible.size(), 1);
-  EXPECT_EQ(visible[0]->text(), "after the box was closed");
-}
-
 using Listener = TestForm;
 
 TEST_F(Listener, TakesRunTimeMessagesOnlyWhileTheWindowIsUp) {

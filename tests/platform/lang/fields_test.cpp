@@ -96,7 +96,8 @@ TEST(Cp932, PlacingNeverSplitsADoubleByteCharacter) {
       {"single bytes cut as bytes", "ABC", 2, "AB"},
       {"half-width kana are single bytes", half_ka + half_ka + half_ka, 2, half_ka + half_ka},
       {"trail byte in the lead range is not a lead", trail_5c + ka, 3, trail_5c + " "},
-      {"text ending in a lone lead byte", std::string("A") + '\x89', 3, "A  "},
+      {"text ending in a lone lead byte keeps it", std::string("A") + '\x89', 3, "A\x89 "},
+      {"a lone lead byte before a space is kept", std::string("A\x89 B"), 2, "A\x89"},
       {"exactly the width", "A" + ka + "B", 4, "A" + ka + "B"},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "platform/lang/cp932.h"
 
@@ -13,6 +15,17 @@ namespace {
 // characters (①, ㈱, 髙) and maps 0x8160 to the full-width tilde.
 constexpr const char* kCodecName = "windows-31j";
 constexpr char16_t kUnknownCharacter = u'?';
+
+// JIS X 0208 as Unicode maps it, and the character CP932 has in that place instead.
+constexpr std::array<std::pair<char16_t, char16_t>, 7> kLookAlikes{{
+    {u'\u301C', u'\uFF5E'},  // wave dash → full-width tilde
+    {u'\u2016', u'\u2225'},  // double vertical line → parallel to
+    {u'\u2212', u'\uFF0D'},  // minus sign → full-width hyphen-minus
+    {u'\u00A2', u'\uFFE0'},  // cent sign → full-width cent sign
+    {u'\u00A3', u'\uFFE1'},  // pound sign → full-width pound sign
+    {u'\u00AC', u'\uFFE2'},  // not sign → full-width not sign
+    {u'\u2014', u'\u2015'},  // em dash → horizontal bar
+}};
 
 }  // namespace
 
@@ -27,7 +40,9 @@ QString decode_cp932(std::string_view cp932) {
                                static_cast<qsizetype>(std::min(width, cp932.size() - position)));
     QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
     const QString decoded = decoder.decode(character);
-    text += decoder.hasError() ? QString(kUnknownCharacter) : decoded;
+    const bool shown =
+        !decoder.hasError() && !decoded.isEmpty() && !is_control_character(decoded.front());
+    text += shown ? decoded : QString(kUnknownCharacter);
     position += width;
   }
   return text;
@@ -38,6 +53,15 @@ std::optional<std::string> encode_cp932(const QString& text) {
   const QByteArray encoded = encoder.encode(text);
   if (encoder.hasError()) return std::nullopt;
   return encoded.toStdString();
+}
+
+bool is_control_character(QChar character) { return character.category() == QChar::Other_Control; }
+
+QChar cp932_look_alike(QChar character) {
+  for (const auto& [variant, look_alike] : kLookAlikes) {
+    if (character == QChar(variant)) return QChar(look_alike);
+  }
+  return character;
 }
 
 }  // namespace rlz::forms

@@ -1,16 +1,25 @@
 #pragma once
 
-#include <QValidator>
+#include <QLineEdit>
+#include <cstddef>
+
+#include "platform/forms/qt/typing_validator.h"
 
 namespace rlz::forms {
 
-// Lets into a text field only what a text value can hold: characters that CP932 has, up to the
-// value's 256 bytes. What is stored is then exactly what was shown.
-class Cp932Validator final : public QValidator {
+// Lets into a text field only what its value can hold: printable characters that CP932 has (a JIS
+// variant of one goes in as the CP932 character), up to the field's limit in bytes, so that what is
+// stored is exactly what was shown. A character that would cross the limit is left out whole.
+class Cp932Validator final : public TypingValidator {
  public:
-  using QValidator::QValidator;
+  Cp932Validator(std::size_t byte_limit, QLineEdit& field);
 
-  State validate(QString& input, int& position) const override;
+ protected:
+  [[nodiscard]] QString held_as(const QString& character) const override;
+  [[nodiscard]] bool holds(const QString& text) const override;
+
+ private:
+  std::size_t byte_limit_;
 };
 
 }  // namespace rlz::forms

@@ -4,11 +4,12 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
-#include <QPushButton>
 #include <QString>
 #include <utility>
+
+#include "platform/forms/qt/entry_field.h"
+#include "platform/forms/qt/single_click_button.h"
 
 namespace rlz::forms {
 namespace {
@@ -37,17 +38,17 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
   switch (control.kind) {
     case ControlKind::kTextLabel: return new QLabel(caption, &parent);
     case ControlKind::kPushButton: {
-      auto* button = new QPushButton(caption, &parent);
+      auto* button = new SingleClickButton(caption, &parent);
       // Return on a focused button presses it, as Space does.
       button->setAutoDefault(true);
       return button;
     }
     case ControlKind::kPicField: {
-      auto* field = new QLineEdit(&parent);
+      auto* field = new EntryField(&parent);
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       return field;
     }
-    case ControlKind::kEditField: return new QLineEdit(&parent);
+    case ControlKind::kEditField: return new EntryField(&parent);
   }
   return nullptr;
 }

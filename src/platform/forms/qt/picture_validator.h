@@ -1,18 +1,22 @@
 #pragma once
 
-#include <QValidator>
+#include <QLineEdit>
 
 #include "platform/forms/qt/picture.h"
+#include "platform/forms/qt/typing_validator.h"
 
 namespace rlz::forms {
 
-// Lets into a numeric field only what its picture can show. Everything it lets in is
+// Lets into a numeric field only what its picture can show; full-width digits and the full-width
+// point, which an input method left on gives, go in as their ASCII forms. Everything it lets in is
 // acceptable, so Return is always reported.
-class PictureValidator final : public QValidator {
+class PictureValidator final : public TypingValidator {
  public:
-  PictureValidator(Picture picture, QObject* parent);
+  PictureValidator(Picture picture, QLineEdit& field);
 
-  State validate(QString& input, int& position) const override;
+ protected:
+  [[nodiscard]] QString held_as(const QString& character) const override;
+  [[nodiscard]] bool holds(const QString& text) const override;
 
  private:
   Picture picture_;

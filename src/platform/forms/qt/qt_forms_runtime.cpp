@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "platform/forms/qt/cp932_text.h"
 #include "platform/forms/qt/cp932_validator.h"
 #include "platform/forms/qt/form_builder.h"
+#include "platform/forms/qt/operator_language.h"
 #include "platform/forms/qt/picture_validator.h"
+#include "platform/forms/qt/qt_message_output.h"
 #include "platform/forms/qt/runtime_message_box.h"
+#include "platform/forms/qt/runtime_message_text.h"
 
 namespace rlz::forms {
 namespace {
@@ -26,8 +30,44 @@ ControlHandle handle_of_slot(std::size_t slot) {
 
 QLineEdit& line_edit(QWidget* field) { return *static_cast<QLineEdit*>(field); }
 
-void show_text(QWidget* field, const TextValue& text) {
-  line_edit(field).setText(decode_cp932(text.trimmed()));
+// What the program shows is no input of the operator's: it shows as given, neither refused nor
+// cut, and without a beep.
+void show_unfiltered(QWidget* field, const QString& text) {
+  QLineEdit& edit = line_edit(field);
+  const QValidator* validator = edit.validator();
+  edit.setValidator(nullptr);
+  edit.setText(text);
+  edit.setValidator(validator);
+}
+
+QString show_text(QWidget* field, const TextValue& text) {
+  show_unfiltered(field, decode_cp932(text.trimmed()));
+  return line_edit(field).text();
+}
+
+QString through_picture(const Picture& picture, const NumericValue& value) {
+  // Right-aligned, the spaces of suppressed zeros show as nothing and would only be in the
+  // operator's way while editing.
+  return QString::fromLatin1(picture.edit(value)).trimmed();
+}
+
+NumericValue numeric_value(QWidget* field) {
+  return read_numeric(line_edit(field).text().toLatin1().toStdString());
+}
+
+// A number the operator has typed shows in the picture's form once it is taken, as one the
+// program sets does; an empty field stays empty. The text is left alone when it already shows so,
+// which keeps a selection that the program has just made.
+void show_through_picture(QWidget* field, const Picture& picture) {
+  QLineEdit& edit = line_edit(field);
+  if (edit.text().isEmpty()) return;
+  const QString shown = through_picture(picture, numeric_value(field));
+  if (shown != edit.text()) edit.setText(shown);
+}
+
+Qt::InputMethodHints numeric_input_hints(const Picture& picture) {
+  return (picture.fraction_digits() > 0 ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly) |
+         Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText;
 }
 
 }  // namespace
@@ -38,7 +78,13 @@ QtFormsRuntime::QtFormsRuntime(ApplicationDefinition application, EntryPoint ent
 QtFormsRuntime::~QtFormsRuntime() = default;
 
 int QtFormsRuntime::start_application(int argc, char** argv) {
+  send_qt_messages_without_waiting();
   QApplication application(argc, argv);
+  install_operator_language(application, QLocale::system());
+  // Standard error and the log say what the operator reads, in the same words.
+  const lang::ScopedMessageWording wording([](const lang::RuntimeMessage& message) {
+    return RuntimeMessageText::words(message).toStdString();
+  });
   // What the application shows is in the form's font: a control then never lays its text out in
   // another font first, which would load a second font for nothing.
   QApplication::setFont(control_font(application_.form.control_font));
@@ -65,14 +111,23 @@ void QtFormsRuntime::open_form() {
   form_->activateWindow();
   form_open_ = true;
   message_listener_.emplace(
-      [this](std::string_view message) { show_runtime_message(*form_, message); });
+      [this](const lang::RuntimeMessage& message) { show_runtime_message(*form_, message); });
+  // What failed before this form began opening is not why it closes.
+  lang::forget_open_failure();
   deliver(form_handle_, 0, kMessageFormOpened, 0);
+  if (!form_open_) opening_failure_ = lang::standing_open_failure();
   deliver(form_handle_, 0, kMessageFormStart, 0);
 }
 
 int QtFormsRuntime::run_event_loop() {
   // The loop ends with the last window, which the form is: a message box over it belongs to it.
-  return form_open_ ? QApplication::exec() : kExitCode;
+  if (form_open_) return QApplication::exec();
+  if (!opening_failure_) return kExitCode;
+  // Closing while opening is the program's answer to a file it could not open: say why, here,
+  // on standard error and in the log, and end as a failure.
+  lang::report_runtime_message(*opening_failure_);
+  show_opening_failure(form_->windowTitle(), *opening_failure_);
+  return opening_failure_->status;
 }
 
 QWidget* QtFormsRuntime::control(std::size_t slot) const {
@@ -95,17 +150,29 @@ void QtFormsRuntime::add_control(const ControlDefinition& definition, QWidget* w
                       definition.picture + "\"");
       }
       QLineEdit& field = line_edit(widget);
-      field.setValidator(new PictureValidator(*control.picture, &field));
+      field.setValidator(new PictureValidator(*control.picture, field));
+      field.setInputMethodHints(numeric_input_hints(*control.picture));
+      // Shown through the picture before the program hears of the Return, so that what the
+      // program does then (a selection, another value) stays.
+      const auto show_taken = [widget, picture = *control.picture] {
+        show_through_picture(widget, picture);
+      };
+      QObject::connect(&field, &QLineEdit::returnPressed, form_.get(), show_taken);
+      QObject::connect(&field, &QLineEdit::editingFinished, form_.get(), show_taken);
       QObject::connect(&field, &QLineEdit::returnPressed, form_.get(), raise(kEventPictureReturn));
       break;
     }
     case ControlKind::kEditField: {
       QLineEdit& field = line_edit(widget);
-      field.setValidator(new Cp932Validator(&field));
+      const std::size_t limit = definition.byte_limit == 0
+                                    ? TextValue::kSize
+                                    : std::min(definition.byte_limit, TextValue::kSize);
+      field.setValidator(new Cp932Validator(limit, field));
       QObject::connect(&field, &QLineEdit::returnPressed, form_.get(), raise(kEventEditReturn));
       break;
     }
     case ControlKind::kPushButton:
+      // One event per click: the form's buttons take a double-click as one click.
       QObject::connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, form_.get(),
                        raise(kEventClick));
       break;
@@ -132,30 +199,35 @@ void QtFormsRuntime::discard_form() {
   form_.reset();
 }
 
-const QtFormsRuntime::Control* QtFormsRuntime::find(ControlHandle handle) const {
-  for (const Control& control : controls_) {
+QtFormsRuntime::Control* QtFormsRuntime::find(ControlHandle handle) {
+  for (Control& control : controls_) {
     if (control.handle == handle) return &control;
   }
   return nullptr;
 }
 
-const QtFormsRuntime::Control* QtFormsRuntime::find_field(ControlHandle handle,
-                                                          ControlKind kind) const {
-  const Control* control = find(handle);
+QtFormsRuntime::Control* QtFormsRuntime::find_field(ControlHandle handle, ControlKind kind) {
+  Control* control = find(handle);
   return control != nullptr && control->kind == kind ? control : nullptr;
 }
 
 std::int32_t QtFormsRuntime::edit_set_text(ControlHandle control, const TextValue& text) {
-  const Control* edit = find_field(control, ControlKind::kEditField);
+  Control* edit = find_field(control, ControlKind::kEditField);
   if (edit == nullptr) return kFailed;
-  show_text(edit->widget, text);
+  edit->shown = show_text(edit->widget, text);
+  edit->given = text;
   return kDone;
 }
 
 std::int32_t QtFormsRuntime::edit_get_text(ControlHandle control, TextValue& text) {
   const Control* edit = find_field(control, ControlKind::kEditField);
   if (edit == nullptr) return kFailed;
-  const std::optional<std::string> encoded = encode_cp932(line_edit(edit->widget).text());
+  const QString shown = line_edit(edit->widget).text();
+  if (shown == edit->shown) {
+    text = edit->given;
+    return kDone;
+  }
+  const std::optional<std::string> encoded = encode_cp932(shown);
   text = TextValue::from(encoded.value_or(std::string()));
   return encoded ? kDone : kFailed;
 }
@@ -163,16 +235,14 @@ std::int32_t QtFormsRuntime::edit_get_text(ControlHandle control, TextValue& tex
 std::int32_t QtFormsRuntime::pic_set_numeric(ControlHandle control, const NumericValue& value) {
   const Control* pic = find_field(control, ControlKind::kPicField);
   if (pic == nullptr) return kFailed;
-  // Right-aligned, the spaces of suppressed zeros show as nothing and would only be in the
-  // operator's way while editing.
-  line_edit(pic->widget).setText(QString::fromLatin1(pic->picture->edit(value)).trimmed());
+  show_unfiltered(pic->widget, through_picture(*pic->picture, value));
   return kDone;
 }
 
 std::int32_t QtFormsRuntime::pic_get_numeric(ControlHandle control, NumericValue& value) {
   const Control* pic = find_field(control, ControlKind::kPicField);
   if (pic == nullptr) return kFailed;
-  value = read_numeric(line_edit(pic->widget).text().toLatin1().toStdString());
+  value = numeric_value(pic->widget);
   return kDone;
 }
 
@@ -188,6 +258,8 @@ std::int32_t QtFormsRuntime::set_focus(ControlHandle control) {
   if (const Control* found = find(control)) widget = found->widget;
   if (widget == nullptr) return kFailed;
   widget->setFocus(Qt::OtherFocusReason);
+  // As after Tab: typing replaces what the field shows, also a full one.
+  if (auto* field = qobject_cast<QLineEdit*>(widget)) field->selectAll();
   return kDone;
 }
 

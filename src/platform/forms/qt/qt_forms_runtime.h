@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,8 @@ class QtFormsRuntime final : public FormsRuntime {
   // (or, for edit_get_text, a field that holds text no text value can).
   static constexpr std::int32_t kDone = 0;
   static constexpr std::int32_t kFailed = -1;
-  // The application's result when its form has closed.
+  // The application's result when its form has closed; when it closed while opening because a
+  // file could not be opened, that open's file status (35, 37, 39, ...) instead.
   static constexpr int kExitCode = 0;
 
   QtFormsRuntime(ApplicationDefinition application, EntryPoint entry_point);
@@ -41,7 +43,8 @@ class QtFormsRuntime final : public FormsRuntime {
   void open_form();
 
   // Runs the event loop until the form closes and answers the exit code; at once when the form
-  // has already closed (for instance while it was opening).
+  // has already closed while it was opening, after a box has said why when a file could not be
+  // opened.
   int run_event_loop();
 
   [[nodiscard]] QWidget* window() const { return form_.get(); }
@@ -62,14 +65,19 @@ class QtFormsRuntime final : public FormsRuntime {
     ControlKind kind;
     QWidget* widget;
     std::optional<Picture> picture;  // a picture field's
+    // A text field's value as the program last gave it and the text that showed it: given back
+    // as it was while the field shows that text, so that bytes without a character of their own,
+    // or a second code of a character, survive when the operator leaves the field alone.
+    TextValue given{};
+    QString shown{};
   };
 
   void add_control(const ControlDefinition& definition, QWidget* widget);
   void deliver(ControlHandle handle, std::int32_t slot, std::int32_t message, std::int32_t event);
   void on_form_closed();
   void discard_form();
-  [[nodiscard]] const Control* find(ControlHandle handle) const;
-  [[nodiscard]] const Control* find_field(ControlHandle handle, ControlKind kind) const;
+  [[nodiscard]] Control* find(ControlHandle handle);
+  [[nodiscard]] Control* find_field(ControlHandle handle, ControlKind kind);
 
   ApplicationDefinition application_;
   EntryPoint entry_point_;
@@ -77,6 +85,7 @@ class QtFormsRuntime final : public FormsRuntime {
   ControlHandle form_handle_ = 0;
   std::vector<Control> controls_;  // slot n at index n - 1
   bool form_open_ = false;
+  std::optional<lang::RuntimeMessage> opening_failure_;
   // Declared last so that it goes first: messages stop reaching the window before it is gone.
   std::optional<lang::ScopedMessageListener> message_listener_;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace rlz::forms {
+
+// A single-line field whose content is selected when a click brings the focus into it, as Tab
+// does, so that typing replaces it: a full field (a code showing 0002) would otherwise take
+// nothing. A later click, or a drag, places the cursor or selects as usual.
+class EntryField final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool select_on_release_ = false;
+};
+
+}  // namespace rlz::forms

@@ -1,0 +1,57 @@
+// The real window on a master it cannot open: it still closes, but first says why in a box that
+// waits to be read, and the application ends with the open's status instead of success.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/forms/qt/operator_language.h"
+#include "platform/forms/qt/qt_forms_runtime.h"
+#include "procedures/program.h"
+#include "shell/entry_point.h"
+#include "shell/rlz630_form.h"
+#include "support/master_file.h"
+#include "support/scratch_directory.h"
+
+namespace rlz::testing {
+namespace {
+
+TEST(OpeningFailure, AForeignFileAsMasterIsNamedInABoxAndEndsTheApplicationWithItsStatus) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("DATA");
+  std::ofstream(kMasterPath) << "a letter to the tax office, not a master";
+  QTranslator* japanese = forms::install_operator_language(*qApp, QLocale(QLocale::Japanese));
+
+  lang::Runtime runtime;
+  forms::QtFormsRuntime window{shell::rlz630_application(), &RLZ630};
+  procedures::Program program{runtime, window};
+  shell::ProgramBinding binding{program};
+  window.open_form();
+  EXPECT_FALSE(window.window()->isVisible()) << "the window still closes";
+
+  std::optional<QString> shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  QTimer::singleShot(10'000, [] { QApplication::exit(-1); });  // never hangs the run
+  EXPECT_EQ(window.run_event_loop(), 39);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(
+      shown->startsWith(QString::fromUtf8("ファイル DATA/S0000ZR.DAT を開けませんでした。\n")))
+      << shown->toStdString();
+  EXPECT_TRUE(shown->contains("status 39")) << shown->toStdString();
+  EXPECT_EQ(file_bytes(kMasterPath), "a letter to the tax office, not a master");
+
+  QCoreApplication::removeTranslator(japanese);
+  delete japanese;
+}
+
+}  // namespace
+}  // namespace rlz::testing
