@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files/change_identity.h"
 #include "platform/files/indexed_creation.h"
 #include "platform/files/indexed_probe.h"
 #include "platform/files/indexed_schema.h"
@@ -60,6 +61,8 @@ Outcome SqliteStore::open_file() {
   outcome = connect();
   if (outcome.ok()) outcome = verify_schema(connection_.get());
   if (outcome.ok()) outcome = check_integrity();
+  // A master made before there was a history gains it the first time it is opened for writing.
+  if (outcome.ok() && writing) outcome = install_history(connection_.get());
   if (outcome.ok()) outcome = prepare_statements();
   // A file refused here is left as it was found: closing must not fold the log that came with
   // it into it and delete the log. A log that this connection made is removed as usual.
@@ -117,6 +120,12 @@ Outcome SqliteStore::prepare_statements() {
       {&erase_, "DELETE FROM records WHERE key = ?1"},
   };
   for (std::size_t i = 0; i < find_.size(); ++i) statements.emplace_back(&find_[i], kFindSql[i]);
+  if (mode_ != OpenMode::kInput) {
+    statements.emplace_back(&history_,
+                            "INSERT INTO history(at, user, host, program, key, before, after) "
+                            "VALUES(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
+                            "?1, ?2, ?3, ?4, ?5, ?6)");
+  }
   for (const auto& [statement, sql] : statements) {
     const int result = statement->prepare(connection_.get(), sql);
     if (result != SQLITE_OK) return failure(result);
@@ -172,26 +181,51 @@ Outcome SqliteStore::find(StartRelation relation, std::span<const char> key,
 }
 
 Outcome SqliteStore::insert(std::span<const char> key, std::span<const char> record) {
-  return change(insert_, key, record);
+  return change(Change::kAdd, key, record);
 }
 
 Outcome SqliteStore::update(std::span<const char> key, std::span<const char> record) {
-  return change(update_, key, record);
+  return change(Change::kReplace, key, record);
 }
 
-Outcome SqliteStore::erase(std::span<const char> key) { return change(erase_, key, {}); }
+Outcome SqliteStore::erase(std::span<const char> key) { return change(Change::kDelete, key, {}); }
 
-Outcome SqliteStore::change(Statement& statement, std::span<const char> key,
-                            std::span<const char> record) {
+Outcome SqliteStore::change(Change kind, std::span<const char> key, std::span<const char> record) {
   Outcome outcome = join_event();
   if (!outcome.ok()) return outcome;
+  std::vector<char> before;
+  if (kind != Change::kAdd) {
+    Statement::Run find(find_[static_cast<std::size_t>(StartRelation::kEqual)]);
+    const int found = find.bind(1, key).step();
+    if (found == SQLITE_DONE) return {FileStatus::kNoRecord, {}};
+    if (found != SQLITE_ROW) return failure(found);
+    const auto stored = find.column(1);
+    before.assign(stored.begin(), stored.end());
+  }
+  Statement& statement = kind == Change::kAdd       ? insert_
+                         : kind == Change::kReplace ? update_
+                                                    : erase_;
   Statement::Run run(statement);
   run.bind(1, key);
   if (!record.empty()) run.bind(2, record);
   const int result = run.step();
   if (result != SQLITE_DONE) return failure(result);
-  if (sqlite3_changes(connection_.get()) == 0) return {FileStatus::kNoRecord, {}};
-  return {};
+  return record_change(key, before, record);
+}
+
+Outcome SqliteStore::record_change(std::span<const char> key, std::span<const char> before,
+                                   std::span<const char> after) {
+  const ChangeIdentity& identity = change_identity();
+  Statement::Run run(history_);
+  // An empty image binds as NULL: no record before an add, none after a delete.
+  run.bind(1, identity.user).bind(2, identity.host).bind(3, identity.program);
+  run.bind(4, key).bind(5, before).bind(6, after);
+  const int result = run.step();
+  if (result == SQLITE_DONE) return {};
+  // A change without its history must not be committed: the event ends here, undone.
+  refusal_ = failure(result);
+  if (sqlite3_get_autocommit(connection_.get()) == 0) Statement::Run(rollback_).step();
+  return refusal_;
 }
 
 }  // namespace rlz::files

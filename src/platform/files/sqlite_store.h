@@ -43,7 +43,12 @@ class SqliteStore final : public RecordStore {
   Outcome run_quick_check();
   Outcome execute(const char* sql);  // a statement whose answer nobody needs
   Outcome prepare_statements();
-  Outcome change(Statement& statement, std::span<const char> key, std::span<const char> record);
+  enum class Change { kAdd, kReplace, kDelete };
+  // Makes the change and records it in the history, in the event's transaction; when the
+  // history cannot take it, the whole event is rolled back and refused.
+  Outcome change(Change kind, std::span<const char> key, std::span<const char> record);
+  Outcome record_change(std::span<const char> key, std::span<const char> before,
+                        std::span<const char> after);
   Outcome failure(int result_code) const;
 
   std::string path_;
@@ -56,6 +61,7 @@ class SqliteStore final : public RecordStore {
   Statement insert_;
   Statement update_;
   Statement erase_;
+  Statement history_;      // only while open for writing
   Outcome refusal_;        // why the event's transaction could not begin or go on
   bool in_event_ = false;  // the event's transaction was begun
 };

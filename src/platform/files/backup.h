@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/files/file_status.h"
+
+namespace rlz::files {
+
+// Copies the indexed file at `source` to a new file `target`: one consistent state of it, taken
+// while other processes go on reading and writing it. A `target` that exists is never touched;
+// a copy that fails part-way (a full disk, say) is removed.
+[[nodiscard]] Outcome back_up_indexed_file(const std::string& source, const std::string& target);
+
+// Puts a copy of `backup` in place of the indexed file at `path`, which with its log is kept
+// under `aside`. Refused with kLocked while another process has the file at `path` open, and
+// with kIoError when something already lies at `aside`.
+[[nodiscard]] Outcome restore_indexed_file(const std::string& backup, const std::string& path,
+                                           const std::string& aside);
+
+}  // namespace rlz::files

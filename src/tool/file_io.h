@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rlz::tool {
+
+// Data files named on the command line: no name or "-" is standard input or output. A failure is
+// said to the operator here.
+
+[[nodiscard]] std::optional<std::string> read_input(const std::optional<std::string>& name);
+[[nodiscard]] bool write_output(const std::optional<std::string>& name, std::string_view data);
+
+}  // namespace rlz::tool

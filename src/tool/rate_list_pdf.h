@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tool/tax_category.h"
+
+namespace rlz::tool {
+
+// The printable list of tax categories (税率一覧表): A4 pages with the title, the date, the
+// master's path and page numbers, in the form's Japanese font, embedded. Needs a running
+// QGuiApplication. False, after saying why, when the PDF cannot be written.
+[[nodiscard]] bool write_rate_list_pdf(const std::string& file,
+                                       const std::vector<TaxCategory>& categories,
+                                       const std::string& master_path);
+
+}  // namespace rlz::tool

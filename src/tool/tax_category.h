@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rlz::tool {
+
+// One record of the tax-rate master as its 50 bytes: code (4 digits), name (20 bytes CP932),
+// rate (5 digits, two of them decimals), symbol (2 bytes CP932), 19 reserved bytes.
+using MasterRecord = std::array<char, 50>;
+
+struct TaxCategory {
+  std::string code;    // four digits
+  std::string name;    // UTF-8, trailing spaces dropped
+  std::string symbol;  // UTF-8, trailing spaces dropped
+  std::string rate;    // "10.00"
+};
+
+// What is wrong with a stored record, in the operator's words; empty when nothing is.
+[[nodiscard]] std::vector<std::string> faults_of(const MasterRecord& record);
+
+// The record's fields for people; only for a record without faults.
+[[nodiscard]] TaxCategory category_of(const MasterRecord& record);
+
+// The record for typed-in fields (UTF-8), its reserved bytes taken from `reserved_from`; the
+// reasons it cannot be made otherwise.
+struct BuiltRecord {
+  MasterRecord record{};
+  std::vector<std::string> faults;
+};
+[[nodiscard]] BuiltRecord record_of(const TaxCategory& category, const MasterRecord& reserved_from);
+
+[[nodiscard]] std::string_view code_of(const MasterRecord& record);
+
+}  // namespace rlz::tool

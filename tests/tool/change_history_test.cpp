@@ -1,0 +1,154 @@
+// The change history as the record-file services keep it: every add, replace and delete of the
+// window's program (which works through the indexed file, as here) and of rlz630-master, in the
+// same transaction as the change.
+#include "platform/files/change_history.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <filesystem>
+
+#include "platform/files/indexed_file.h"
+#include "support/child_process.h"
+#include "support/cp932.h"
+#include "support/master_file.h"
+#include "support/scratch_directory.h"
+#include "tool/tool_run.h"
+
+namespace rlz::testing {
+namespace {
+
+using files::Condition;
+using files::OpenMode;
+
+struct Master {
+  std::array<char, 50> record{};
+  std::array<char, 2> status{'0', '0'};
+  files::IndexedFile file{{50, 0, 4}, record, status};
+
+  void put(const std::string& bytes) { std::copy(bytes.begin(), bytes.end(), record.begin()); }
+};
+
+std::vector<files::RecordChange> history_of(const std::filesystem::path& path) {
+  std::vector<files::RecordChange> changes;
+  EXPECT_TRUE(files::read_change_history(path.string(), changes).ok());
+  return changes;
+}
+
+class ChangeHistory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory("DATA");
+    write_master(kMasterPath, {});
+  }
+
+  ScratchDirectory scratch_;
+  const std::string first_ = master_record("0102", cp932("課税売上"), "01000", cp932("課"));
+  const std::string second_ = master_record("0102", cp932("課税売上"), "00800", cp932("課"));
+};
+
+TEST_F(ChangeHistory, RecordsEveryAddReplaceAndDeleteWithTheRecordBeforeAndAfter) {
+  Master window;
+  ASSERT_EQ(window.file.open(OpenMode::kInputOutput, kMasterPath.string()), Condition::kNone);
+  window.put(first_);
+  ASSERT_EQ(window.file.write(), Condition::kNone);
+  window.file.end_event();
+  window.put(second_);
+  ASSERT_EQ(window.file.rewrite(), Condition::kNone);
+  ASSERT_EQ(window.file.erase(), Condition::kNone);
+  window.file.close();
+
+  const auto changes = history_of(kMasterPath);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].key, "0102");
+  EXPECT_EQ(changes[0].before, std::nullopt);
+  EXPECT_EQ(changes[0].after, first_);
+  EXPECT_EQ(changes[1].before, first_);
+  EXPECT_EQ(changes[1].after, second_);
+  EXPECT_EQ(changes[2].before, second_);
+  EXPECT_EQ(changes[2].after, std::nullopt);
+  EXPECT_EQ(changes[0].program, "tool_tests");
+  EXPECT_FALSE(changes[0].user.empty());
+  EXPECT_FALSE(changes[0].host.empty());
+  EXPECT_LT(changes[0].number, changes[2].number);
+}
+
+TEST_F(ChangeHistory, AKilledEventLeavesNeitherItsChangeNorItsHistory) {
+  ChildProcess window([this](ChildProcess& self) {
+    Master master;
+    if (master.file.open(OpenMode::kInputOutput, kMasterPath.string()) != Condition::kNone) {
+      std::_Exit(1);
+    }
+    master.put(first_);
+    (void)master.file.write();
+    master.file.end_event();
+    master.put(second_);
+    (void)master.file.rewrite();
+    self.reached();  // the second change made, not committed
+    self.wait_for_go();
+  });
+  window.wait_until_reached();
+  window.kill_hard();
+
+  const auto changes = history_of(kMasterPath);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].after, first_);
+  EXPECT_EQ(read_master(kMasterPath).at("0102"), first_);
+}
+
+TEST_F(ChangeHistory, AnOlderMasterGainsItsHistoryAtItsFirstOpenForWritingOnly) {
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open(kMasterPath.c_str(), &connection), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(connection, "DROP TABLE history", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(connection);
+  const std::string before = file_bytes(kMasterPath);
+
+  Master reader;
+  ASSERT_EQ(reader.file.open(OpenMode::kInput, kMasterPath.string()), Condition::kNone);
+  reader.file.close();
+  EXPECT_TRUE(history_of(kMasterPath).empty());
+  EXPECT_EQ(file_bytes(kMasterPath), before);
+
+  Master window;
+  ASSERT_EQ(window.file.open(OpenMode::kInputOutput, kMasterPath.string()), Condition::kNone);
+  window.put(first_);
+  ASSERT_EQ(window.file.write(), Condition::kNone);
+  window.file.close();
+  EXPECT_EQ(history_of(kMasterPath).size(), 1u);
+}
+
+TEST_F(ChangeHistory, TheToolShowsTheHistoryAndUndoesAChangeUnlessTheRecordChangedSince) {
+  ASSERT_EQ(run_tool({"import"}, "0102,課税売上,課,10\n").status, 0);
+  ASSERT_EQ(run_tool({"import", "--replace"}, "0102,課税売上,課,8\n").status, 0);
+
+  const ToolRun csv = run_tool({"history", "--csv", "--code", "0102"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find(",rlz630-master,0102,追加,,,,課税売上,課,10.00\r\n"), std::string::npos)
+      << csv.out;
+  EXPECT_NE(csv.out.find(",rlz630-master,0102,置換,課税売上,課,10.00,課税売上,課,8.00\r\n"),
+            std::string::npos)
+      << csv.out;
+
+  ToolRun run = run_tool({"undo", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("コード 0102 は変更 1 の後にも変わっている"), std::string::npos)
+      << run.err;
+
+  run = run_tool({"undo", "99"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("変更番号 99 は変更履歴にありません"), std::string::npos) << run.err;
+
+  run = run_tool({"undo", "2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_master(kMasterPath).at("0102"), first_);
+  const auto changes = history_of(kMasterPath);
+  ASSERT_EQ(changes.size(), 3u);  // the undo is a change of its own
+  EXPECT_EQ(changes[2].after, first_);
+
+  EXPECT_EQ(run_tool({"undo", "1"}).status, 0);  // now the record is as change 1 left it
+  EXPECT_TRUE(read_master(kMasterPath).empty());
+}
+
+}  // namespace
+}  // namespace rlz::testing
