@@ -19,6 +19,8 @@ enum class FailureCause : std::uint8_t {
   kByStatus,          // the status says it
   kMasterReplaced,    // the file at the master's path is no longer the one the window has open
   kChangedSinceRead,  // another window changed the record after this one read it
+  kServerUnreachable,  // the master's server could not be reached, or broke the work off
+  kServerRefused,      // the server refused the login, the rights or the tables it holds
 };
 
 // One run-time message as data: whoever shows it words it in the operator's language.

@@ -163,6 +163,7 @@ TEST_F(ServerStore, AServerThatIsDownIsNot35) {
   for (const OpenMode mode : {OpenMode::kInputOutput, OpenMode::kOutput}) {
     const Outcome outcome = open(mode).outcome;
     EXPECT_EQ(outcome.status, FileStatus::kIoError);
+    EXPECT_EQ(outcome.cause, lang::FailureCause::kServerUnreachable);
     EXPECT_NE(outcome.detail.find("connection"), std::string::npos) << outcome.detail;
   }
 }
@@ -180,6 +181,7 @@ TEST_F(ServerStore, AWrongPasswordIsRefusedAndNeverShown) {
   ::setenv("PGUSER", "rlz_password", 1);
   const Outcome outcome = open(OpenMode::kOutput).outcome;
   EXPECT_EQ(outcome.status, FileStatus::kNoPermission);
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kServerRefused);
   EXPECT_EQ(outcome.detail.find("wrong-secret-word"), std::string::npos) << outcome.detail;
   EXPECT_FALSE(tables_exist());
 }
@@ -290,7 +292,9 @@ TEST_F(ServerStore, AnEventNeverWritesOnTheStrengthOfAStaleRead) {
   std::vector<char> record;
   ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0001"), key, record).ok());
   run("UPDATE rlz630_records SET record = overlay(record placing 'other' from 10)");
-  EXPECT_EQ(store->update(bytes("0001"), record_of("0001", 'x')).status, FileStatus::kLocked);
+  const Outcome outcome = store->update(bytes("0001"), record_of("0001", 'x'));
+  EXPECT_EQ(outcome.status, FileStatus::kLocked);
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
   store->end_event();
   EXPECT_EQ(stored("0001").substr(9, 5), "other");
 }

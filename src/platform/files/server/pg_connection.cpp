@@ -13,6 +13,15 @@ std::string first_line(const char* words) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
+using lang::FailureCause;
+
+FailureCause cause_of(std::string_view sqlstate) {
+  if (sqlstate == "40001" || sqlstate == "40P01") return FailureCause::kChangedSinceRead;
+  if (sqlstate == "55P03" || sqlstate == "23505") return FailureCause::kByStatus;
+  if (sqlstate == "42501" || sqlstate.starts_with("28")) return FailureCause::kServerRefused;
+  return FailureCause::kServerUnreachable;  // cancelled, shut down, out of room: broken off
+}
+
 FileStatus status_of(std::string_view sqlstate) {
   if (sqlstate == "23505") return FileStatus::kDuplicateKey;
   // A lock not had within the bound, or a row changed by another workstation since this event
@@ -35,7 +44,8 @@ Outcome Connection::connect() {
   const bool refused = PQconnectionNeedsPassword(connection_.get()) != 0 ||
                        PQconnectionUsedPassword(connection_.get()) != 0;
   Outcome outcome{refused ? FileStatus::kNoPermission : FileStatus::kIoError,
-                  first_line(PQerrorMessage(connection_.get()))};
+                  first_line(PQerrorMessage(connection_.get())),
+                  refused ? FailureCause::kServerRefused : FailureCause::kServerUnreachable};
   connection_.reset();
   return outcome;
 }
@@ -99,16 +109,19 @@ Outcome Connection::failure(const PGresult* result) const {
   if (is_lost()) {
     return {FileStatus::kIoError,
             "the connection to the server was lost: " +
-                first_line(connection_ ? PQerrorMessage(connection_.get()) : nullptr)};
+                first_line(connection_ ? PQerrorMessage(connection_.get()) : nullptr),
+            FailureCause::kServerUnreachable};
   }
   if (result == nullptr) {
-    return {FileStatus::kIoError, first_line(PQerrorMessage(connection_.get()))};
+    return {FileStatus::kIoError, first_line(PQerrorMessage(connection_.get())),
+            FailureCause::kServerUnreachable};
   }
   const char* sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   const std::string_view code = sqlstate != nullptr ? sqlstate : "";
   // The primary message only: the detail line may quote a key.
-  return {status_of(code), std::string(code) + " " +
-                               first_line(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))};
+  return {status_of(code),
+          std::string(code) + " " + first_line(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)),
+          cause_of(code)};
 }
 
 bool succeeded(const PGresult* result) {

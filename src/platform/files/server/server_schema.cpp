@@ -45,16 +45,19 @@ Outcome check_tables(Connection& connection, OpenMode mode) {
   const int found = PQntuples(tables.get());
   if (found == 0) return {FileStatus::kNotFound, "the server holds no files of this program"};
   if (found != kOurTables) {
-    return {FileStatus::kWrongOrganisation, "only one of this program's tables is on the server"};
+    return {FileStatus::kWrongOrganisation, "only one of this program's tables is on the server",
+            lang::FailureCause::kServerRefused};
   }
   for (int row = 0; row < found; ++row) {
     const std::string table = PQgetvalue(tables.get(), row, 0);
     if (!is_true(tables.get(), row, 1)) {
-      return {FileStatus::kWrongOrganisation, "the table " + table + " is not this program's"};
+      return {FileStatus::kWrongOrganisation, "the table " + table + " is not this program's",
+              lang::FailureCause::kServerRefused};
     }
     if (!is_true(tables.get(), row, 2) ||
         (mode != OpenMode::kInput && !is_true(tables.get(), row, 3))) {
-      return {FileStatus::kNoPermission, "no right to use the table " + table + " as asked"};
+      return {FileStatus::kNoPermission, "no right to use the table " + table + " as asked",
+              lang::FailureCause::kServerRefused};
     }
   }
   return {};

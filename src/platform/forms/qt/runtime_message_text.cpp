@@ -66,6 +66,15 @@ QString RuntimeMessageText::what_to_do(const RuntimeMessage& message) {
       return tr(
           "Another window changed this record after you looked it up. Look the code up "
           "again, then make your change.");
+    case FailureCause::kServerUnreachable:
+      return tr(
+          "The master's server could not be reached, or it broke the work off. Check the network "
+          "and that the server is running, then try again; the window connects again by itself.");
+    case FailureCause::kServerRefused:
+      return tr(
+          "The master's server refused this workstation: its login, its rights on the master's "
+          "tables, or tables of the same names that are not this program's. Nothing was changed; "
+          "ask your administrator.");
     case FailureCause::kByStatus: break;
   }
   switch (message.status) {

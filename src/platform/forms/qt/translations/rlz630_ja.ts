@@ -60,6 +60,14 @@
         <translation>表示した後で、ほかのウィンドウがこのデータを変更しました。コードをもう一度呼び出してから変更してください。</translation>
     </message>
     <message>
+        <source>The master&apos;s server could not be reached, or it broke the work off. Check the network and that the server is running, then try again; the window connects again by itself.</source>
+        <translation>マスタのサーバーに接続できないか、サーバーが処理を中断しました。ネットワークとサーバーが動いていることを確かめてから、もう一度操作してください。接続は自動でやり直します。</translation>
+    </message>
+    <message>
+        <source>The master&apos;s server refused this workstation: its login, its rights on the master&apos;s tables, or tables of the same names that are not this program&apos;s. Nothing was changed; ask your administrator.</source>
+        <translation>マスタのサーバーがこの端末を受け付けませんでした（ログイン、マスタの表への権限、またはこのプログラムのものではない同名の表）。何も変更していません。管理者に連絡してください。</translation>
+    </message>
+    <message>
         <source>The file is damaged or is not a master of this program, or the disk is full or failing; the file was left as it was. Check the free space on the disk; if that is not it, restore the master from a backup or ask your administrator.</source>
         <translation>ファイルが壊れているか、このプログラムのマスタではありません。あるいはディスクがいっぱいか故障しています。ファイルは元のままです。ディスクの空き容量を確かめ、それが原因でなければ、バックアップからマスタを戻すか管理者に連絡してください。</translation>
     </message>
