@@ -13,11 +13,9 @@ OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
     path_for_messages = std::string(name_item);
     return {{FileStatus::kBadName, "no usable file name"}, nullptr};
   }
-  if (names_server_file(name_item)) {
-    path_for_messages = *path + " (server)";
-    return open_server_store(*path, mode);
-  }
+  // On the server too the master goes by this name; its failures' causes tell the server apart.
   path_for_messages = *path;
+  if (names_server_file(name_item)) return open_server_store(*path, mode);
   return SqliteStore::open(*path, mode);
 }
 
