@@ -11,7 +11,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "a four-digit code, a name, a one-character symbol and a rate. One Japanese\n"
   "window looks categories up, browses them in code order, adds, changes and\n"
   "deletes them. Started from the desktop menu, it works in the site's working\n"
-  "directory or in one of the user's own.")
+  "directory or in one of the user's own. Beside the window, rlz630-master\n"
+  "exports, imports, backs up, restores and checks the master, prints the list\n"
+  "of categories and shows the change history with its undo.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
