@@ -125,6 +125,27 @@ OtherConnection make_log_without_its_master(const std::filesystem::path& path) {
   return {};
 }
 
+OtherConnection make_journal_without_its_master(const std::filesystem::path& path) {
+  write_master(path, {});
+  const std::filesystem::path journal = path.string() + "-journal";
+  std::string hot_journal;
+  {
+    OtherConnection other = connect(path);
+    // A tiny cache spills the transaction's pages into the file before it commits, so the
+    // journal on disk is hot: it holds the pages that a rollback would put back.
+    run_sql(other.get(),
+            "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1; BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO records SELECT CAST(printf('%04d', i) AS BLOB),"
+            " CAST(printf('%04d%46s', i, '') AS BLOB) FROM n;");
+    hot_journal = file_bytes(journal);
+    run_sql(other.get(), "ROLLBACK");
+  }
+  std::filesystem::remove(path);
+  write_bytes(journal, hot_journal);
+  return {};
+}
+
 OtherConnection make_master_held_exclusively(const std::filesystem::path& path) {
   write_master(path, kOneRecord);
   OtherConnection holder = connect(path);

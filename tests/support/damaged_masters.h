@@ -42,6 +42,9 @@ OtherConnection make_damaged_master_with_log(const std::filesystem::path& path);
 // No master, only the -wal of one that was removed while its log still held its last change
 // (the write of 0100).
 OtherConnection make_log_without_its_master(const std::filesystem::path& path);
+// No master, only the hot rollback journal of one that was removed in the middle of a
+// transaction in rollback-journal mode.
+OtherConnection make_journal_without_its_master(const std::filesystem::path& path);
 // A master holding 0100 that another connection holds in exclusive locking mode.
 OtherConnection make_master_held_exclusively(const std::filesystem::path& path);
 // Another program's connection holding a write transaction on the master as it is.

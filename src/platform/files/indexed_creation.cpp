@@ -45,11 +45,14 @@ Outcome build_empty_file(const std::string& path) {
 }  // namespace
 
 Outcome create_indexed_file(const std::string& path) {
-  // The log of a master that is gone: SQLite would replay it into the new file and bring the old
-  // master's last changes back into it. It is the only copy of those changes, so it stays.
-  const std::string log = path + "-wal";
-  if (::access(log.c_str(), F_OK) == 0) {
-    return {FileStatus::kIoError, "the log " + log + " lies where the new file would go"};
+  // The write-ahead log or the rollback journal of a master that is gone: SQLite would play it
+  // into the new file and bring the old master's last changes, or pages of it, back into it. It
+  // is the only copy of those changes, so it stays.
+  for (const char* companion : {"-wal", "-journal"}) {
+    const std::string log = path + companion;
+    if (::access(log.c_str(), F_OK) == 0) {
+      return {FileStatus::kIoError, "the log " + log + " lies where the new file would go"};
+    }
   }
   const std::string draft = path + ".new" + std::to_string(::getpid());
   ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
