@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MasterVariant{"OursOfAnotherShape", make_ours_of_another_shape},
                       MasterVariant{"DamagedMasterWithLog", make_damaged_master_with_log},
                       MasterVariant{"HeldExclusively", make_master_held_exclusively},
-                      MasterVariant{"NoWritePermission", make_master_without_write_permission}),
+                      MasterVariant{"NoWritePermission", make_master_without_write_permission},
+                      MasterVariant{"LogWithoutWritePermission", make_log_without_write_permission},
+                      MasterVariant{"IndexADirectory", make_index_a_directory}),
     [](const ::testing::TestParamInfo<MasterVariant>& info) {
       return std::string(info.param.name);
     });

@@ -53,6 +53,21 @@ void write_large_master(const std::filesystem::path& path) {
 
 const std::vector<std::string> kOneRecord = {master_record("0100", "KEPT", "00500", "K")};
 
+void take_write_permission(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
+// A master holding 0100 with its log and shared-memory index beside it, as a program that
+// crashed leaves them: its write of 0200 is in the log only.
+void write_master_with_log(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  OtherConnection other = connect(path);
+  sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  run_sql(other.get(), "INSERT INTO records VALUES(x'30323030', x'30323030' || zeroblob(46))");
+}
+
 }  // namespace
 
 OtherConnection make_empty_file(const std::filesystem::path& path) {
@@ -110,7 +125,7 @@ OtherConnection make_damaged_master_with_log(const std::filesystem::path& path) 
   // Left as a process that crashed leaves it: its last change still in the log only.
   OtherConnection other = connect(path);
   sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  run_sql(other.get(), "INSERT INTO records VALUES(x'39393939', zeroblob(50))");
+  run_sql(other.get(), "INSERT INTO records VALUES(x'39393939', x'39393939' || zeroblob(46))");
   return {};
 }
 
@@ -160,9 +175,32 @@ OtherConnection make_locked_master(const std::filesystem::path& path) {
 
 OtherConnection make_master_without_write_permission(const std::filesystem::path& path) {
   write_master(path, kOneRecord);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
+  take_write_permission(path);
+  return {};
+}
+
+OtherConnection make_log_without_write_permission(const std::filesystem::path& path) {
+  write_master_with_log(path);
+  take_write_permission(path.string() + "-wal");
+  return {};
+}
+
+OtherConnection make_index_without_write_permission(const std::filesystem::path& path) {
+  write_master_with_log(path);
+  take_write_permission(path.string() + "-shm");
+  return {};
+}
+
+OtherConnection make_index_a_directory(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  std::filesystem::create_directory(path.string() + "-shm");
+  return {};
+}
+
+OtherConnection make_master_in_directory_without_write_permission(
+    const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  take_write_permission(path.parent_path().empty() ? "." : path.parent_path());
   return {};
 }
 

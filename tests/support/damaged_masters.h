@@ -53,5 +53,13 @@ OtherConnection hold_master(const std::filesystem::path& path);
 OtherConnection make_locked_master(const std::filesystem::path& path);
 // A master holding 0100 without any write permission bit.
 OtherConnection make_master_without_write_permission(const std::filesystem::path& path);
+// A master holding 0100 whose log (holding the write of 0200) or shared-memory index has no
+// write permission bit; an index that is a directory; a master in a directory without any
+// write permission bit.
+OtherConnection make_log_without_write_permission(const std::filesystem::path& path);
+OtherConnection make_index_without_write_permission(const std::filesystem::path& path);
+OtherConnection make_index_a_directory(const std::filesystem::path& path);
+OtherConnection make_master_in_directory_without_write_permission(
+    const std::filesystem::path& path);
 
 }  // namespace rlz::testing

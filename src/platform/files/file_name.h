@@ -12,4 +12,7 @@ namespace rlz::files {
 // holds a NUL byte. The result is only ever a plain path: never a URI, never part of SQL text.
 [[nodiscard]] std::optional<std::string> host_path_of(std::string_view name_item);
 
+// The directory that holds the file at `path`: "." for a bare name.
+[[nodiscard]] std::string directory_of(const std::string& path);
+
 }  // namespace rlz::files

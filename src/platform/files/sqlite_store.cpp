@@ -55,6 +55,7 @@ Outcome SqliteStore::open_file() {
     outcome = create_indexed_file(path_);
     if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
+  if (outcome.ok() && writing) outcome = probe_companions(path_);
   if (!outcome.ok()) return outcome;
   const bool came_with_a_log = ::access((path_ + "-wal").c_str(), F_OK) == 0;
   outcome = connect();
@@ -74,6 +75,9 @@ Outcome SqliteStore::connect() {
   const int access = mode_ == OpenMode::kInput ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   Outcome outcome = open_connection(path_, access | SQLITE_OPEN_NOMUTEX, connection_);
   if (!outcome.ok()) return outcome;
+  if (mode_ != OpenMode::kInput && sqlite3_db_readonly(connection_.get(), "main") == 1) {
+    return {FileStatus::kNoPermission, "SQLite could open the file for reading only"};
+  }
   sqlite3_busy_timeout(connection_.get(), kLockBoundMilliseconds);
   // WAL is a property of the file; how hard a commit syncs belongs to each connection.
   return execute("PRAGMA synchronous = FULL");
