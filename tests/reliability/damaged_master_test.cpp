@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MasterVariant{"HeldExclusively", make_master_held_exclusively},
                       MasterVariant{"NoWritePermission", make_master_without_write_permission},
                       MasterVariant{"LogWithoutWritePermission", make_log_without_write_permission},
-                      MasterVariant{"IndexADirectory", make_index_a_directory}),
+                      MasterVariant{"IndexADirectory", make_index_a_directory},
+                      MasterVariant{"KeyNotItsRecord", make_master_with_key_not_its_record}),
     [](const ::testing::TestParamInfo<MasterVariant>& info) {
       return std::string(info.param.name);
     });

@@ -24,11 +24,11 @@ Outcome sync_path(const std::string& path, int flags) {
 
 // The schema goes in while the file still has a rollback journal, so that the header on disk
 // carries our application id from the start; WAL is switched on last and stays on the file.
-Outcome build_empty_file(const std::string& path) {
+Outcome build_empty_file(const std::string& path, const RecordLayout& layout) {
   Connection connection;
   Outcome outcome = open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
   if (!outcome.ok()) return outcome;
-  outcome = install_schema(connection.get());
+  outcome = install_schema(connection.get(), layout);
   if (!outcome.ok()) return outcome;
   const int result =
       sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -39,7 +39,7 @@ Outcome build_empty_file(const std::string& path) {
 
 }  // namespace
 
-Outcome create_indexed_file(const std::string& path) {
+Outcome create_indexed_file(const std::string& path, const RecordLayout& layout) {
   // The write-ahead log or the rollback journal of a master that is gone: SQLite would play it
   // into the new file and bring the old master's last changes, or pages of it, back into it. It
   // is the only copy of those changes, so it stays.
@@ -51,7 +51,7 @@ Outcome create_indexed_file(const std::string& path) {
   }
   const std::string draft = path + ".new" + std::to_string(::getpid());
   ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
-  Outcome outcome = build_empty_file(draft);
+  Outcome outcome = build_empty_file(draft, layout);
   if (outcome.ok() && ::link(draft.c_str(), path.c_str()) != 0 && errno != EEXIST) {
     outcome = system_failure(FileStatus::kIoError, errno);
   }

@@ -5,7 +5,7 @@
 
 namespace rlz::files {
 
-OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
+OpenedStore open_record_store(std::string_view name_item, OpenMode mode, const RecordLayout& layout,
                               std::string& path_for_messages) {
   const auto path = host_path_of(name_item);
   if (!path) {
@@ -13,7 +13,7 @@ OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
     return {{FileStatus::kBadName, "no usable file name"}, nullptr};
   }
   path_for_messages = *path;
-  return SqliteStore::open(*path, mode);
+  return SqliteStore::open(*path, mode, layout);
 }
 
 }  // namespace rlz::files

@@ -35,10 +35,11 @@ constexpr std::array<std::string_view, 5> kFindSql = {
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path, OpenMode mode) : path_(std::move(path)), mode_(mode) {}
+SqliteStore::SqliteStore(std::string path, OpenMode mode, const RecordLayout& layout)
+    : path_(std::move(path)), mode_(mode), layout_(layout) {}
 
-OpenedStore SqliteStore::open(const std::string& path, OpenMode mode) {
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, mode));
+OpenedStore SqliteStore::open(const std::string& path, OpenMode mode, const RecordLayout& layout) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, mode, layout));
   Outcome outcome = store->open_file();
   if (!outcome.ok()) store.reset();
   return {std::move(outcome), std::move(store)};
@@ -52,14 +53,14 @@ Outcome SqliteStore::open_file() {
   const bool writing = mode_ != OpenMode::kInput;
   Outcome outcome = probe_indexed_file(path_, writing);
   if (outcome.status == FileStatus::kNotFound && mode_ == OpenMode::kOutput) {
-    outcome = create_indexed_file(path_);
+    outcome = create_indexed_file(path_, layout_);
     if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
   if (outcome.ok() && writing) outcome = probe_companions(path_);
   if (!outcome.ok()) return outcome;
   const bool came_with_a_log = ::access((path_ + "-wal").c_str(), F_OK) == 0;
   outcome = connect();
-  if (outcome.ok()) outcome = verify_schema(connection_.get());
+  if (outcome.ok()) outcome = verify_schema(connection_.get(), layout_);
   if (outcome.ok()) outcome = check_integrity();
   if (outcome.ok()) outcome = prepare_statements();
   // A file refused here is left as it was found: closing must not fold the log that came with
@@ -86,6 +87,7 @@ Outcome SqliteStore::connect() {
 Outcome SqliteStore::check_integrity() {
   Outcome outcome = execute(kCheckingCacheSql);
   if (outcome.ok()) outcome = run_quick_check();
+  if (outcome.ok()) outcome = check_keys();
   if (outcome.ok()) outcome = execute(kWorkingCacheSql);
   return outcome;
 }
@@ -101,6 +103,23 @@ Outcome SqliteStore::run_quick_check() {
   const std::string_view words(verdict.data(), verdict.size());
   if (words != "ok") return {FileStatus::kWrongOrganisation, std::string(words)};
   return {};
+}
+
+Outcome SqliteStore::check_keys() {
+  Statement check;
+  int result = check.prepare(connection_.get(), "SELECT hex(key) FROM records WHERE NOT (" +
+                                                    record_rule(layout_) + ") LIMIT 1");
+  if (result != SQLITE_OK) return failure(result);
+  Statement::Run run(check);
+  result = run.step();
+  if (result == SQLITE_DONE) return {};
+  if (result != SQLITE_ROW) return failure(result);
+  const auto key = run.column(0);
+  return {FileStatus::kWrongOrganisation,
+          "the record under the key x'" + std::string(key.data(), key.size()) +
+              "' is not a record of " + std::to_string(layout_.record_length) +
+              " bytes with that key in its bytes " + std::to_string(layout_.key_offset + 1) +
+              " to " + std::to_string(layout_.key_offset + layout_.key_length)};
 }
 
 Outcome SqliteStore::execute(const char* sql) {

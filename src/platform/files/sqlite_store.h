@@ -17,9 +17,10 @@ namespace rlz::files {
 // statements and the event's transaction.
 class SqliteStore final : public RecordStore {
  public:
-  // Opens an existing file of ours, or in output mode creates one where nothing is; anything
-  // else at the path is left as it is.
-  [[nodiscard]] static OpenedStore open(const std::string& path, OpenMode mode);
+  // Opens an existing file of ours whose every record has `layout`, its key included, or in
+  // output mode creates one where nothing is; anything else at the path is left as it is.
+  [[nodiscard]] static OpenedStore open(const std::string& path, OpenMode mode,
+                                        const RecordLayout& layout);
 
   Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
                std::vector<char>& found_record) override;
@@ -29,7 +30,7 @@ class SqliteStore final : public RecordStore {
   Outcome end_event() override;
 
  private:
-  SqliteStore(std::string path, OpenMode mode);
+  SqliteStore(std::string path, OpenMode mode, const RecordLayout& layout);
 
   Outcome open_file();
   // Every operation runs inside the event's transaction, begun by the first of them. When it
@@ -41,6 +42,7 @@ class SqliteStore final : public RecordStore {
   Outcome connect();
   Outcome check_integrity();
   Outcome run_quick_check();
+  Outcome check_keys();
   Outcome execute(const char* sql);  // a statement whose answer nobody needs
   Outcome prepare_statements();
   Outcome change(Statement& statement, std::span<const char> key, std::span<const char> record);
@@ -48,6 +50,7 @@ class SqliteStore final : public RecordStore {
 
   std::string path_;
   OpenMode mode_;
+  RecordLayout layout_;
   Connection connection_;
   Statement begin_;
   Statement commit_;
