@@ -128,11 +128,9 @@ Outcome SqliteStore::execute(const char* sql) {
 }
 
 Outcome SqliteStore::prepare_statements() {
-  // A writer takes the write lock at the start of the event, so a read-then-write event never
-  // meets a snapshot that another process has made stale.
-  const char* begin_sql = mode_ == OpenMode::kInput ? "BEGIN" : "BEGIN IMMEDIATE";
   std::vector<std::pair<Statement*, std::string_view>> statements = {
-      {&begin_, begin_sql},
+      {&begin_read_, "BEGIN"},
+      {&begin_write_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
       {&insert_, "INSERT INTO records(key, record) VALUES(?1, ?2)"},
@@ -147,27 +145,50 @@ Outcome SqliteStore::prepare_statements() {
   return {};
 }
 
-Outcome SqliteStore::join_event() {
+unsigned SqliteStore::data_version() {
+  unsigned version = 0;
+  sqlite3_file_control(connection_.get(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return version;
+}
+
+Outcome SqliteStore::refuse_event(Outcome why) {
+  if (sqlite3_get_autocommit(connection_.get()) == 0) Statement::Run(rollback_).step();
+  refusal_ = std::move(why);
+  return refusal_;
+}
+
+Outcome SqliteStore::join_event(Hold needed) {
   if (!refusal_.ok()) return refusal_;
-  if (in_event_) {
-    if (sqlite3_get_autocommit(connection_.get()) == 0) return {};
+  if (held_ != Hold::kNothing && sqlite3_get_autocommit(connection_.get()) != 0) {
     // SQLite rolled the event's transaction back after a failure (a full disk, say): what is
     // left of the event must not go on in a transaction of its own.
-    refusal_ = {FileStatus::kIoError, "the event's transaction was rolled back after a failure"};
-    return refusal_;
+    return refuse_event(
+        {FileStatus::kIoError, "the event's transaction was rolled back after a failure"});
   }
-  const int result = Statement::Run(begin_).step();
-  if (result != SQLITE_DONE) {
-    refusal_ = failure(result);
-    return refusal_;
+  if (held_ >= needed) return {};
+  // SQLite would not wait for the lock while the snapshot is held, and could not take it at all
+  // once another process has changed the file: the snapshot ends, the lock is waited for, and
+  // the change goes on only where the file is still what the event read.
+  const bool has_read = held_ == Hold::kSnapshot;
+  const unsigned version_read = has_read ? data_version() : 0;
+  if (has_read) {
+    const int result = Statement::Run(commit_).step();
+    if (result != SQLITE_DONE) return refuse_event(failure(result));
   }
-  in_event_ = true;
+  const int result = Statement::Run(needed == Hold::kWriteLock ? begin_write_ : begin_read_).step();
+  if (result != SQLITE_DONE) return refuse_event(failure(result));
+  held_ = needed;
+  if (has_read && data_version() != version_read) {
+    return refuse_event({FileStatus::kChangedSinceRead,
+                         "another program changed the file after this event read it; nothing "
+                         "of the event was written"});
+  }
   return {};
 }
 
 Outcome SqliteStore::end_event() {
   refusal_ = {};
-  in_event_ = false;
+  held_ = Hold::kNothing;
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
   int result = Statement::Run(commit_).step();
   if (result == SQLITE_DONE) return {};
@@ -181,7 +202,7 @@ Outcome SqliteStore::end_event() {
 
 Outcome SqliteStore::find(StartRelation relation, std::span<const char> key,
                           std::vector<char>& found_key, std::vector<char>& found_record) {
-  Outcome outcome = join_event();
+  Outcome outcome = join_event(Hold::kSnapshot);
   if (!outcome.ok()) return outcome;
   Statement::Run run(find_[static_cast<std::size_t>(relation)]);
   const int result = run.bind(1, key).step();
@@ -206,7 +227,7 @@ Outcome SqliteStore::erase(std::span<const char> key) { return change(erase_, ke
 
 Outcome SqliteStore::change(Statement& statement, std::span<const char> key,
                             std::span<const char> record) {
-  Outcome outcome = join_event();
+  Outcome outcome = join_event(Hold::kWriteLock);
   if (!outcome.ok()) return outcome;
   Statement::Run run(statement);
   run.bind(1, key);

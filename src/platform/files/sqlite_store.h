@@ -33,12 +33,20 @@ class SqliteStore final : public RecordStore {
   SqliteStore(std::string path, OpenMode mode, const RecordLayout& layout);
 
   Outcome open_file();
-  // Every operation runs inside the event's transaction, begun by the first of them. When it
-  // cannot begin (another process holds the file past the lock bound), or SQLite has rolled it
-  // back after a failure, every later operation of the event fails the same way at once: a
-  // refused event does nothing at all, neither the part after the lock has come free nor a wait
-  // for each of its operations.
-  Outcome join_event();
+  // What the event's transaction holds: a read snapshot, or the write lock as well.
+  enum class Hold { kNothing, kSnapshot, kWriteLock };
+
+  // Every operation runs inside the event's transaction, begun by the first of them. Reads take
+  // only a snapshot of the last committed state, so they never wait for a writer; the first
+  // change takes the write lock, waiting for it up to the lock bound, and goes on only if nobody
+  // changed the file since the event's reads. When the transaction cannot begin or take the
+  // lock, the file changed meanwhile, or SQLite has rolled it back after a failure, every later
+  // operation of the event fails the same way at once: a refused event does nothing at all,
+  // neither the part after the lock has come free nor a wait for each of its operations.
+  Outcome join_event(Hold needed);
+  Outcome refuse_event(Outcome why);
+  // SQLite's count of the changes this connection has seen, its own and other processes'.
+  unsigned data_version();
   Outcome connect();
   Outcome check_integrity();
   Outcome run_quick_check();
@@ -52,15 +60,16 @@ class SqliteStore final : public RecordStore {
   OpenMode mode_;
   RecordLayout layout_;
   Connection connection_;
-  Statement begin_;
+  Statement begin_read_;
+  Statement begin_write_;
   Statement commit_;
   Statement rollback_;
   std::array<Statement, 5> find_;  // by StartRelation
   Statement insert_;
   Statement update_;
   Statement erase_;
-  Outcome refusal_;        // why the event's transaction could not begin or go on
-  bool in_event_ = false;  // the event's transaction was begun
+  Outcome refusal_;  // why the event's transaction could not begin or go on
+  Hold held_ = Hold::kNothing;
 };
 
 }  // namespace rlz::files
