@@ -45,6 +45,14 @@ OpenedStore SqliteStore::open(const std::string& path, OpenMode mode, const Reco
   return {std::move(outcome), std::move(store)};
 }
 
+SqliteStore::~SqliteStore() {
+  // Closing folds the log into the file under the connection: into a master copied over this
+  // one that would mix two masters, so the log stays as it is.
+  if (watch_.noted() && !watch_.check(connection_.get(), path_).ok()) {
+    sqlite3_db_config(connection_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+}
+
 Outcome SqliteStore::failure(int result_code) const {
   return sqlite_failure(connection_.get(), result_code);
 }
@@ -63,6 +71,7 @@ Outcome SqliteStore::open_file() {
   if (outcome.ok()) outcome = verify_schema(connection_.get(), layout_);
   if (outcome.ok()) outcome = check_integrity();
   if (outcome.ok()) outcome = prepare_statements();
+  if (outcome.ok()) watch_.note(connection_.get(), path_);
   // A file refused here is left as it was found: closing must not fold the log that came with
   // it into it and delete the log. A log that this connection made is removed as usual.
   if (!outcome.ok() && came_with_a_log && connection_) {
@@ -166,6 +175,10 @@ Outcome SqliteStore::join_event(Hold needed) {
         {FileStatus::kIoError, "the event's transaction was rolled back after a failure"});
   }
   if (held_ >= needed) return {};
+  if (held_ == Hold::kNothing) {
+    Outcome still_the_master = watch_.check(connection_.get(), path_);
+    if (!still_the_master.ok()) return refuse_event(std::move(still_the_master));
+  }
   // SQLite would not wait for the lock while the snapshot is held, and could not take it at all
   // once another process has changed the file: the snapshot ends, the lock is waited for, and
   // the change goes on only where the file is still what the event read.
@@ -187,8 +200,17 @@ Outcome SqliteStore::join_event(Hold needed) {
 }
 
 Outcome SqliteStore::end_event() {
+  const bool held = held_ != Hold::kNothing;
   refusal_ = {};
   held_ = Hold::kNothing;
+  const Outcome outcome = finish_transaction();
+  // The event's own commit may have restarted the log or copied it into the file: the next
+  // event must not take that for another program's change.
+  if (held) static_cast<void>(watch_.check(connection_.get(), path_));
+  return outcome;
+}
+
+Outcome SqliteStore::finish_transaction() {
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
   int result = Statement::Run(commit_).step();
   if (result == SQLITE_DONE) return {};

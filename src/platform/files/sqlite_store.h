@@ -7,6 +7,7 @@
 
 #include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
+#include "platform/files/master_watch.h"
 #include "platform/files/record_store.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_statement.h"
@@ -29,6 +30,10 @@ class SqliteStore final : public RecordStore {
   Outcome erase(std::span<const char> key) override;
   Outcome end_event() override;
 
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
  private:
   SqliteStore(std::string path, OpenMode mode, const RecordLayout& layout);
 
@@ -45,6 +50,8 @@ class SqliteStore final : public RecordStore {
   // neither the part after the lock has come free nor a wait for each of its operations.
   Outcome join_event(Hold needed);
   Outcome refuse_event(Outcome why);
+  // Commits the transaction, if one is running; one that fails to commit is rolled back.
+  Outcome finish_transaction();
   // SQLite's count of the changes this connection has seen, its own and other processes'.
   unsigned data_version();
   Outcome connect();
@@ -68,6 +75,7 @@ class SqliteStore final : public RecordStore {
   Statement insert_;
   Statement update_;
   Statement erase_;
+  MasterWatch watch_;
   Outcome refusal_;  // why the event's transaction could not begin or go on
   Hold held_ = Hold::kNothing;
 };
