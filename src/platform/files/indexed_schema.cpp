@@ -8,9 +8,10 @@
 namespace rlz::files {
 
 std::string record_rule(const RecordLayout& layout) {
+  // A key equal to the key bytes of a blob of the record's length is itself a blob of the key's
+  // length: the rule needs no tests of the key's own, which halves what it costs at open.
   const auto number = [](std::size_t value) { return std::to_string(value); };
-  return "typeof(key) = 'blob' AND length(key) = " + number(layout.key_length) +
-         " AND typeof(record) = 'blob' AND length(record) = " + number(layout.record_length) +
+  return "typeof(record) = 'blob' AND length(record) = " + number(layout.record_length) +
          " AND substr(record, " + number(layout.key_offset + 1) + ", " + number(layout.key_length) +
          ") = key";
 }
