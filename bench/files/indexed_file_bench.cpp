@@ -249,6 +249,11 @@ void BM_QuickCheck_Raw(benchmark::State& state) {
   for (auto _ : state) raw.quick_check();
 }
 
+void BM_KeyCheck_Raw(benchmark::State& state) {
+  RawMaster raw(Masters::get().raw);
+  for (auto _ : state) raw.key_check();
+}
+
 // The read-side operations inside one event's transaction, as they cost once the event has begun,
 // against a std::map of the same records answering the same questions.
 constexpr int kReadsPerEvent = 100;
@@ -335,6 +340,7 @@ BENCHMARK(BM_RewriteEvent_Raw);
 BENCHMARK(BM_OpenClose_Ours);
 BENCHMARK(BM_OpenClose_Raw);
 BENCHMARK(BM_QuickCheck_Raw);
+BENCHMARK(BM_KeyCheck_Raw);
 
 }  // namespace
 }  // namespace rlz::files::bench

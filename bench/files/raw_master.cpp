@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/files/indexed_schema.h"
+
 namespace rlz::files::bench {
 
 RawMaster::RawMaster(const std::string& path) {
@@ -21,11 +23,14 @@ RawMaster::RawMaster(const std::string& path) {
   update_ = prepare("UPDATE records SET record = ?2 WHERE key = ?1");
   erase_ = prepare("DELETE FROM records WHERE key = ?1");
   quick_check_ = prepare("PRAGMA quick_check(1)");
+  const std::string key_check =
+      "SELECT hex(key) FROM records WHERE NOT (" + record_rule({50, 0, 4}) + ") LIMIT 1";
+  key_check_ = prepare(key_check.c_str());
 }
 
 RawMaster::~RawMaster() {
-  for (auto* statement :
-       {begin_, commit_, equal_, after_, before_, insert_, update_, erase_, quick_check_}) {
+  for (auto* statement : {begin_, commit_, equal_, after_, before_, insert_, update_, erase_,
+                          quick_check_, key_check_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close_v2(connection_);
@@ -48,6 +53,7 @@ void RawMaster::run(sqlite3_stmt* statement) {
 void RawMaster::begin() { run(begin_); }
 void RawMaster::commit() { run(commit_); }
 void RawMaster::quick_check() { run(quick_check_); }
+void RawMaster::key_check() { run(key_check_); }
 
 bool RawMaster::fetch(sqlite3_stmt* statement, std::span<const char> key, std::span<char> record) {
   sqlite3_bind_blob(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

@@ -26,6 +26,8 @@ class RawMaster {
   bool update(std::span<const char> key, std::span<const char> record);
   bool erase(std::span<const char> key);
   void quick_check();
+  // The check at open that every key is the key bytes of a 50-byte record.
+  void key_check();
 
  private:
   sqlite3_stmt* prepare(const char* sql);
@@ -43,6 +45,7 @@ class RawMaster {
   sqlite3_stmt* update_;
   sqlite3_stmt* erase_;
   sqlite3_stmt* quick_check_;
+  sqlite3_stmt* key_check_;
 };
 
 }  // namespace rlz::files::bench

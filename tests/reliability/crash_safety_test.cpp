@@ -61,9 +61,7 @@ Records after(Records records, const Event& event, const Records& standard) {
     case Action::kStore:
       records[code_text(event.code)] = record_of(event.code, event.category);
       break;
-    case Action::kRemove:
-      records.erase(code_text(event.code));
-      break;
+    case Action::kRemove: records.erase(code_text(event.code)); break;
     case Action::kCreateStandard:
       records.insert(standard.begin(), standard.end());  // a code already there is kept
       break;
@@ -97,15 +95,9 @@ std::vector<Event> random_events(std::mt19937& random, bool creation_first, int&
 
 void perform(ProgramWindow& program, const Event& event) {
   switch (event.action) {
-    case Action::kStore:
-      program.store(event.code, event.category);
-      break;
-    case Action::kRemove:
-      program.remove(event.code);
-      break;
-    case Action::kCreateStandard:
-      program.create_standard_categories();
-      break;
+    case Action::kStore: program.store(event.code, event.category); break;
+    case Action::kRemove: program.remove(event.code); break;
+    case Action::kCreateStandard: program.create_standard_categories(); break;
   }
 }
 

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MasterVariant{"OursOfAnotherShape", make_ours_of_another_shape},
                       MasterVariant{"DamagedMasterWithLog", make_damaged_master_with_log},
                       MasterVariant{"HeldExclusively", make_master_held_exclusively},
-                      MasterVariant{"NoWritePermission", make_master_without_write_permission}),
+                      MasterVariant{"NoWritePermission", make_master_without_write_permission},
+                      MasterVariant{"LogWithoutWritePermission", make_log_without_write_permission},
+                      MasterVariant{"IndexADirectory", make_index_a_directory},
+                      MasterVariant{"KeyNotItsRecord", make_master_with_key_not_its_record}),
     [](const ::testing::TestParamInfo<MasterVariant>& info) {
       return std::string(info.param.name);
     });
@@ -150,39 +153,46 @@ TEST_F(ReadOnlyMaster, AMasterThisProcessMayReadButNotWriteClosesTheWindowAndKee
 }
 
 // One thing the operator does on a master that another program holds locked, and what the
-// window shows afterwards.
+// window shows afterwards: how many failures are reported (each a status 93), the code and the
+// category shown, and where the focus is.
 struct LockedStep {
   std::string_view what;
   void (*act)(ProgramWindow&);
   std::size_t messages;
   std::optional<int> code_shown;
+  Category category_shown;
   std::size_t focus;
 };
 
 const Category kNothingShown{"", "", -1};
+const Category kKept{"KEPT", "K", 500};  // the one category of the locked master, under 0100
 
+// Look-ups and browsing are served from what the master last committed, without waiting; each
+// change waits for the lock up to its bound and is then refused, with the rest of its click.
 const LockedStep kLockedSteps[] = {
-    {"look-up", [](ProgramWindow& p) { p.look_up(100); }, 1, 100, kSlotGZeinam},
+    {"look-up", [](ProgramWindow& p) { p.look_up(100); }, 0, 100, kKept, kSlotGZeinam},
     {"update",
      [](ProgramWindow& p) {
        p.store(100, {"CHANGED", "C", 800});
      },
-     2, std::nullopt, kSlotGZeikbn},
+     1, std::nullopt, kNothingShown, kSlotGZeikbn},
     {"update of a new code",
      [](ProgramWindow& p) {
        p.store(200, {"NEW", "N", 300});
      },
-     2, std::nullopt, kSlotGZeikbn},
-    {"delete", [](ProgramWindow& p) { p.remove(100); }, 1, std::nullopt, kSlotGZeikbn},
-    {"next", [](ProgramWindow& p) { p.step(0, true); }, 1, 0, kSlotGZeikbn},
-    {"back", [](ProgramWindow& p) { p.step(9999, false); }, 1, 9999, kSlotGZeikbn},
-    {"bulk creation", [](ProgramWindow& p) { p.create_standard_categories(); }, 300, 2995,
+     1, std::nullopt, kNothingShown, kSlotGZeikbn},
+    {"delete", [](ProgramWindow& p) { p.remove(100); }, 1, std::nullopt, kNothingShown,
+     kSlotGZeikbn},
+    {"next", [](ProgramWindow& p) { p.step(0, true); }, 0, 100, kKept, kSlotGZeikbn},
+    {"back", [](ProgramWindow& p) { p.step(9999, false); }, 0, 100, kKept, kSlotGZeikbn},
+    // Bulk creation shows each code it writes and leaves the other fields as they were.
+    {"bulk creation", [](ProgramWindow& p) { p.create_standard_categories(); }, 300, 2995, kKept,
      kSlotGZeikbn},
 };
 
 class LockedMaster : public WindowOnDamagedMaster {};
 
-TEST_F(LockedMaster, EveryFailureIsReportedTheScreenActsAsForAMissingRecordAndNoByteChanges) {
+TEST_F(LockedMaster, ReadersAreServedEveryRefusedChangeIsReportedAndNoByteChanges) {
   OtherConnection holder = make_locked_master(kMasterPath);
   const auto kept = read_master(kMasterPath);
   const Snapshot before = data_directory();
@@ -197,7 +207,7 @@ TEST_F(LockedMaster, EveryFailureIsReportedTheScreenActsAsForAMissingRecordAndNo
       EXPECT_THAT(reported, SizeIs(step.messages));
       EXPECT_THAT(reported, Each(HasSubstr("status 93")));
       EXPECT_EQ(program.shown_code(), step.code_shown);
-      EXPECT_EQ(program.shown_category(), kNothingShown);
+      EXPECT_EQ(program.shown_category(), step.category_shown);
       EXPECT_EQ(program.window().focus(), step.focus);
     }
     program.end();

@@ -30,6 +30,7 @@ namespace rlz::testing {
 namespace {
 
 using std::chrono::milliseconds;
+using ::testing::AnyOf;
 using ::testing::Each;
 using ::testing::HasSubstr;
 
@@ -133,25 +134,17 @@ void work(ChildProcess& self, int window) {
     e.code = kCodes[pick_code(random)];
     e.start = now();
     switch (action) {
-      case Action::kStore:
-        program.store(e.code, category_of(window, serial));
-        break;
-      case Action::kRemove:
-        program.remove(e.code);
-        break;
-      case Action::kLookUp:
-        program.look_up(e.code);
-        break;
-      case Action::kNext:
-        program.step(e.code, true);
-        break;
-      case Action::kBack:
-        program.step(e.code, false);
-        break;
+      case Action::kStore: program.store(e.code, category_of(window, serial)); break;
+      case Action::kRemove: program.remove(e.code); break;
+      case Action::kLookUp: program.look_up(e.code); break;
+      case Action::kNext: program.step(e.code, true); break;
+      case Action::kBack: program.step(e.code, false); break;
     }
     e.end = now();
     const auto reported = messages.take();
-    EXPECT_THAT(reported, Each(HasSubstr("status 93"))) << "only the other program's lock fails";
+    // The other window's lock, or its change between this click's read and its write.
+    EXPECT_THAT(reported, Each(AnyOf(HasSubstr("status 93"), HasSubstr("status 94"))))
+        << "only the other window's work refuses a click";
     e.messages = static_cast<int>(reported.size());
     e.shown_code = program.shown_code().value_or(-1);
     e.shown_record = shown_record(program);

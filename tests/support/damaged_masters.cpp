@@ -53,7 +53,43 @@ void write_large_master(const std::filesystem::path& path) {
 
 const std::vector<std::string> kOneRecord = {master_record("0100", "KEPT", "00500", "K")};
 
+// An SQL literal of the bytes.
+std::string blob_sql(std::string_view bytes) {
+  std::string literal = "x'";
+  for (const char byte : bytes) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    literal += kDigits[static_cast<unsigned char>(byte) >> 4];
+    literal += kDigits[static_cast<unsigned char>(byte) & 0xF];
+  }
+  return literal + "'";
+}
+
+void take_write_permission(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
+// A master holding 0100 with its log and shared-memory index beside it, as a program that
+// crashed leaves them: its write of 0200 is in the log only.
+void write_master_with_log(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  OtherConnection other = connect(path);
+  sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  run_sql(other.get(), insert_sql("0200"));
+}
+
 }  // namespace
+
+std::string record_sql(std::string_view key) {
+  std::string record(key);
+  record.resize(50, '\0');
+  return blob_sql(record);
+}
+
+std::string insert_sql(std::string_view key) {
+  return "INSERT INTO records VALUES(" + blob_sql(key) + ", " + record_sql(key) + ")";
+}
 
 OtherConnection make_empty_file(const std::filesystem::path& path) {
   write_bytes(path, "");
@@ -110,7 +146,7 @@ OtherConnection make_damaged_master_with_log(const std::filesystem::path& path) 
   // Left as a process that crashed leaves it: its last change still in the log only.
   OtherConnection other = connect(path);
   sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  run_sql(other.get(), "INSERT INTO records VALUES(x'39393939', zeroblob(50))");
+  run_sql(other.get(), insert_sql("9999"));
   return {};
 }
 
@@ -119,10 +155,46 @@ OtherConnection make_log_without_its_master(const std::filesystem::path& path) {
   {
     OtherConnection other = connect(path);
     sqlite3_db_config(other.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    run_sql(other.get(), "INSERT INTO records VALUES(x'30313030', zeroblob(50))");
+    run_sql(other.get(), insert_sql("0100"));
   }
   std::filesystem::remove(path);
   return {};
+}
+
+OtherConnection make_journal_without_its_master(const std::filesystem::path& path) {
+  write_master(path, {});
+  const std::filesystem::path journal = path.string() + "-journal";
+  std::string hot_journal;
+  {
+    OtherConnection other = connect(path);
+    // A tiny cache spills the transaction's pages into the file before it commits, so the
+    // journal on disk is hot: it holds the pages that a rollback would put back.
+    run_sql(other.get(),
+            "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1; BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO records SELECT CAST(printf('%04d', i) AS BLOB),"
+            " CAST(printf('%04d%46s', i, '') AS BLOB) FROM n;");
+    hot_journal = file_bytes(journal);
+    run_sql(other.get(), "ROLLBACK");
+  }
+  std::filesystem::remove(path);
+  write_bytes(journal, hot_journal);
+  return {};
+}
+
+OtherConnection make_master_of_earlier_version(const std::filesystem::path& path,
+                                               const std::string& edit) {
+  OtherConnection connection = connect(path);
+  run_sql(connection.get(), "PRAGMA application_id = " + std::to_string(files::kApplicationId) +
+                                "; " + std::string(files::kCreateTableOfEarlierVersions) +
+                                "; PRAGMA journal_mode = WAL; " + insert_sql("0100") + "; " +
+                                insert_sql("0999") + "; " + edit);
+  return {};
+}
+
+OtherConnection make_master_with_key_not_its_record(const std::filesystem::path& path) {
+  return make_master_of_earlier_version(
+      path, "UPDATE records SET key = x'30313032' WHERE key = x'30393939'");
 }
 
 OtherConnection make_master_held_exclusively(const std::filesystem::path& path) {
@@ -139,9 +211,32 @@ OtherConnection make_locked_master(const std::filesystem::path& path) {
 
 OtherConnection make_master_without_write_permission(const std::filesystem::path& path) {
   write_master(path, kOneRecord);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
+  take_write_permission(path);
+  return {};
+}
+
+OtherConnection make_log_without_write_permission(const std::filesystem::path& path) {
+  write_master_with_log(path);
+  take_write_permission(path.string() + "-wal");
+  return {};
+}
+
+OtherConnection make_index_without_write_permission(const std::filesystem::path& path) {
+  write_master_with_log(path);
+  take_write_permission(path.string() + "-shm");
+  return {};
+}
+
+OtherConnection make_index_a_directory(const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  std::filesystem::create_directory(path.string() + "-shm");
+  return {};
+}
+
+OtherConnection make_master_in_directory_without_write_permission(
+    const std::filesystem::path& path) {
+  write_master(path, kOneRecord);
+  take_write_permission(path.parent_path().empty() ? "." : path.parent_path());
   return {};
 }
 

@@ -100,4 +100,10 @@ std::optional<std::string> host_path_of(std::string_view name_item) {
   return utf8_from_cp932(path).value_or(path);
 }
 
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace rlz::files

@@ -19,4 +19,7 @@ namespace rlz::files {
 // which selects the server record manager.
 [[nodiscard]] bool names_server_file(std::string_view name_item);
 
+// The directory that holds the file at `path`: "." for a bare name.
+[[nodiscard]] std::string directory_of(const std::string& path);
+
 }  // namespace rlz::files

@@ -27,6 +27,8 @@ enum class FileStatus : std::uint8_t {
   kNotOpenForWriting = 48,
   kNotOpenForChange = 49,
   kLocked = 93,
+  kChangedSinceRead = 94,  // another program changed the file between an event's read and write
+  kReplaced = 95,          // the file open is no longer the one under its name
 };
 
 // What one step of an operation came to; the detail is SQLite's or the system's own words, the

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 namespace rlz::files {
 
 enum class OpenMode { kInput, kOutput, kInputOutput };
+
+// The fixed length of an indexed file's records and where in each its key lies.
+struct RecordLayout {
+  std::size_t record_length;
+  std::size_t key_offset;
+  std::size_t key_length;
+};
 
 // What an operation reports beside its status. The program's invalid-key or at-end branch runs on
 // kInvalidKey or kAtEnd; its not-invalid-key branch only on kNone. kOtherError is any other

@@ -5,18 +5,13 @@
 
 #include <cerrno>
 
+#include "platform/files/file_name.h"
 #include "platform/files/indexed_schema.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {
-
-std::string directory_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 Outcome sync_path(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -29,11 +24,11 @@ Outcome sync_path(const std::string& path, int flags) {
 
 // The schema goes in while the file still has a rollback journal, so that the header on disk
 // carries our application id from the start; WAL is switched on last and stays on the file.
-Outcome build_empty_file(const std::string& path) {
+Outcome build_empty_file(const std::string& path, const RecordLayout& layout) {
   Connection connection;
   Outcome outcome = open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
   if (!outcome.ok()) return outcome;
-  outcome = install_schema(connection.get());
+  outcome = install_schema(connection.get(), layout);
   if (!outcome.ok()) return outcome;
   const int result =
       sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -44,16 +39,19 @@ Outcome build_empty_file(const std::string& path) {
 
 }  // namespace
 
-Outcome create_indexed_file(const std::string& path) {
-  // The log of a master that is gone: SQLite would replay it into the new file and bring the old
-  // master's last changes back into it. It is the only copy of those changes, so it stays.
-  const std::string log = path + "-wal";
-  if (::access(log.c_str(), F_OK) == 0) {
-    return {FileStatus::kIoError, "the log " + log + " lies where the new file would go"};
+Outcome create_indexed_file(const std::string& path, const RecordLayout& layout) {
+  // The write-ahead log or the rollback journal of a master that is gone: SQLite would play it
+  // into the new file and bring the old master's last changes, or pages of it, back into it. It
+  // is the only copy of those changes, so it stays.
+  for (const char* companion : {"-wal", "-journal"}) {
+    const std::string log = path + companion;
+    if (::access(log.c_str(), F_OK) == 0) {
+      return {FileStatus::kIoError, "the log " + log + " lies where the new file would go"};
+    }
   }
   const std::string draft = path + ".new" + std::to_string(::getpid());
   ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
-  Outcome outcome = build_empty_file(draft);
+  Outcome outcome = build_empty_file(draft, layout);
   if (outcome.ok() && ::link(draft.c_str(), path.c_str()) != 0 && errno != EEXIST) {
     outcome = system_failure(FileStatus::kIoError, errno);
   }

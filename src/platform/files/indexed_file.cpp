@@ -52,7 +52,7 @@ Condition IndexedFile::open(OpenMode mode, std::string_view name_item, OnFailure
     return complete(status_, {FileStatus::kAlreadyOpen, "already open"}, on_failure, "OPEN", path_);
   }
   std::string path;
-  OpenedStore opened = open_record_store(name_item, mode, path);
+  OpenedStore opened = open_record_store(name_item, mode, layout_, path);
   if (opened.outcome.ok()) {
     store_ = std::move(opened.store);
     mode_ = mode;

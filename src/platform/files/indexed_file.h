@@ -23,11 +23,7 @@ namespace rlz::files {
 // The operations between two end_event() calls form one transaction, begun by the first of them.
 class IndexedFile final : public lang::RuntimeFile {
  public:
-  struct Layout {
-    std::size_t record_length;
-    std::size_t key_offset;
-    std::size_t key_length;
-  };
+  using Layout = RecordLayout;
 
   IndexedFile(Layout layout, std::span<char> record_area, StatusItem status);
   ~IndexedFile();

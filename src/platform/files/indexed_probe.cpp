@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/files/file_name.h"
 #include "platform/files/indexed_schema.h"
 
 namespace rlz::files {
@@ -33,7 +34,8 @@ class Descriptor {
 };
 
 bool may_write(const std::string& path, const struct stat& info) {
-  // A file without any write permission bit is read-only by intent, even to a privileged user.
+  // A file or directory without any write permission bit is read-only by intent, even to a
+  // privileged user.
   constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   return (info.st_mode & kAnyWrite) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
@@ -56,7 +58,29 @@ Outcome check_header(int fd) {
   return {};
 }
 
+Outcome probe_companion(const std::string& path, bool is_directory) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT && !is_directory) return {};  // made by SQLite in the directory
+    return open_failure(errno);
+  }
+  if (S_ISDIR(info.st_mode) != is_directory) {
+    return {FileStatus::kNoPermission,
+            path + (is_directory ? " is not a directory" : " is not a regular file")};
+  }
+  if (!may_write(path, info)) return {FileStatus::kNoPermission, path + " may not be written"};
+  return {};
+}
+
 }  // namespace
+
+Outcome probe_companions(const std::string& path) {
+  Outcome outcome = probe_companion(directory_of(path), true);
+  for (const char* companion : {"-wal", "-shm"}) {
+    if (outcome.ok()) outcome = probe_companion(path + companion, false);
+  }
+  return outcome;
+}
 
 Outcome probe_indexed_file(const std::string& path, bool for_writing) {
   // O_NONBLOCK: a FIFO under the file's name must not hang the open.

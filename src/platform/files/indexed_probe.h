@@ -13,4 +13,10 @@ namespace rlz::files {
 // roll back a foreign database's journal, so only what passes here is handed to it.
 [[nodiscard]] Outcome probe_indexed_file(const std::string& path, bool for_writing);
 
+// Before a file is opened for writing: kNoPermission unless everything SQLite writes beside it
+// may be written (its log and shared-memory index where they are, the directory where it makes
+// or removes them). Otherwise the file would open and then every event, look-ups included,
+// would fail.
+[[nodiscard]] Outcome probe_companions(const std::string& path);
+
 }  // namespace rlz::files

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/files/file_status.h"
+#include "platform/files/file_types.h"
 
 namespace rlz::files {
 
@@ -14,7 +16,9 @@ namespace rlz::files {
 inline constexpr std::uint32_t kApplicationId = 0x524C5A49;  // "RLZI"
 
 // One table: the raw key bytes as the key, so that key order is byte order, and the raw record.
-inline constexpr std::string_view kCreateTable =
+// Files made by earlier versions have this table without the rule of the layout; they are still
+// opened, and the rule is checked when they are.
+inline constexpr std::string_view kCreateTableOfEarlierVersions =
     "CREATE TABLE records(key BLOB PRIMARY KEY, record BLOB NOT NULL) WITHOUT ROWID";
 
 // The change history beside the records: one row for every add, replace and delete, written in
@@ -23,12 +27,20 @@ inline constexpr std::string_view kCreateHistory =
     "CREATE TABLE history(change INTEGER PRIMARY KEY, at TEXT NOT NULL, user TEXT NOT NULL, "
     "host TEXT NOT NULL, program TEXT NOT NULL, key BLOB NOT NULL, before BLOB, after BLOB)";
 
-// Gives a new, empty database our application id and tables, in one transaction.
-[[nodiscard]] Outcome install_schema(sqlite3* connection);
+// What every row must be for records of `layout`: a record of the layout's length, and a key
+// that is the key bytes of that record. An SQL condition on the columns key and record.
+[[nodiscard]] std::string record_rule(const RecordLayout& layout);
 
-// kWrongOrganisation unless the database holds exactly our records table, with or without the
-// history (a file made before there was one).
-[[nodiscard]] Outcome verify_schema(sqlite3* connection);
+// Our table with the rule of `layout` as its constraint, as new files get it.
+[[nodiscard]] std::string create_table_sql(const RecordLayout& layout);
+
+// Gives a new, empty database our application id, the table for `layout` and the history, in
+// one transaction.
+[[nodiscard]] Outcome install_schema(sqlite3* connection, const RecordLayout& layout);
+
+// kWrongOrganisation unless the database holds exactly our table, for `layout` or as earlier
+// versions made it, with or without the history (a file made before there was one).
+[[nodiscard]] Outcome verify_schema(sqlite3* connection, const RecordLayout& layout);
 
 // Whether the file already keeps its change history.
 [[nodiscard]] Outcome has_history(sqlite3* connection, bool& present);

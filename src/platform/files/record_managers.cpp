@@ -6,7 +6,7 @@
 
 namespace rlz::files {
 
-OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
+OpenedStore open_record_store(std::string_view name_item, OpenMode mode, const RecordLayout& layout,
                               std::string& path_for_messages) {
   const auto path = host_path_of(name_item);
   if (!path) {
@@ -16,7 +16,7 @@ OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
   // On the server too the master goes by this name; its failures' causes tell the server apart.
   path_for_messages = *path;
   if (names_server_file(name_item)) return open_server_store(*path, mode);
-  return SqliteStore::open(*path, mode);
+  return SqliteStore::open(*path, mode, layout);
 }
 
 }  // namespace rlz::files

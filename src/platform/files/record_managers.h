@@ -8,10 +8,11 @@
 
 namespace rlz::files {
 
-// Opens the indexed file that a space-padded name item names, with the record manager that the
-// name selects. `path_for_messages` gets the file as run-time messages name it, also when the
-// open fails.
+// Opens the indexed file of records of `layout` that a space-padded name item names, with the
+// record manager that the name selects. `path_for_messages` gets the file as run-time messages
+// name it, also when the open fails.
 [[nodiscard]] OpenedStore open_record_store(std::string_view name_item, OpenMode mode,
+                                            const RecordLayout& layout,
                                             std::string& path_for_messages);
 
 }  // namespace rlz::files

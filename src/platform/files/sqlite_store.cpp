@@ -36,13 +36,22 @@ constexpr std::array<std::string_view, 5> kFindSql = {
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path, OpenMode mode) : path_(std::move(path)), mode_(mode) {}
+SqliteStore::SqliteStore(std::string path, OpenMode mode, const RecordLayout& layout)
+    : path_(std::move(path)), mode_(mode), layout_(layout) {}
 
-OpenedStore SqliteStore::open(const std::string& path, OpenMode mode) {
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, mode));
+OpenedStore SqliteStore::open(const std::string& path, OpenMode mode, const RecordLayout& layout) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, mode, layout));
   Outcome outcome = store->open_file();
   if (!outcome.ok()) store.reset();
   return {std::move(outcome), std::move(store)};
+}
+
+SqliteStore::~SqliteStore() {
+  // Closing folds the log into the file under the connection: into a master copied over this
+  // one that would mix two masters, so the log stays as it is.
+  if (watch_.noted() && !watch_.check(connection_.get(), path_).ok()) {
+    sqlite3_db_config(connection_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
 }
 
 Outcome SqliteStore::failure(int result_code) const {
@@ -53,17 +62,19 @@ Outcome SqliteStore::open_file() {
   const bool writing = mode_ != OpenMode::kInput;
   Outcome outcome = probe_indexed_file(path_, writing);
   if (outcome.status == FileStatus::kNotFound && mode_ == OpenMode::kOutput) {
-    outcome = create_indexed_file(path_);
+    outcome = create_indexed_file(path_, layout_);
     if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
+  if (outcome.ok() && writing) outcome = probe_companions(path_);
   if (!outcome.ok()) return outcome;
   const bool came_with_a_log = ::access((path_ + "-wal").c_str(), F_OK) == 0;
   outcome = connect();
-  if (outcome.ok()) outcome = verify_schema(connection_.get());
+  if (outcome.ok()) outcome = verify_schema(connection_.get(), layout_);
   if (outcome.ok()) outcome = check_integrity();
   // A master made before there was a history gains it the first time it is opened for writing.
   if (outcome.ok() && writing) outcome = install_history(connection_.get());
   if (outcome.ok()) outcome = prepare_statements();
+  if (outcome.ok()) watch_.note(connection_.get(), path_);
   // A file refused here is left as it was found: closing must not fold the log that came with
   // it into it and delete the log. A log that this connection made is removed as usual.
   if (!outcome.ok() && came_with_a_log && connection_) {
@@ -77,6 +88,9 @@ Outcome SqliteStore::connect() {
   const int access = mode_ == OpenMode::kInput ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   Outcome outcome = open_connection(path_, access | SQLITE_OPEN_NOMUTEX, connection_);
   if (!outcome.ok()) return outcome;
+  if (mode_ != OpenMode::kInput && sqlite3_db_readonly(connection_.get(), "main") == 1) {
+    return {FileStatus::kNoPermission, "SQLite could open the file for reading only"};
+  }
   sqlite3_busy_timeout(connection_.get(), kLockBoundMilliseconds);
   // WAL is a property of the file; how hard a commit syncs belongs to each connection.
   return execute("PRAGMA synchronous = FULL");
@@ -85,6 +99,7 @@ Outcome SqliteStore::connect() {
 Outcome SqliteStore::check_integrity() {
   Outcome outcome = execute(kCheckingCacheSql);
   if (outcome.ok()) outcome = run_quick_check();
+  if (outcome.ok()) outcome = check_keys();
   if (outcome.ok()) outcome = execute(kWorkingCacheSql);
   return outcome;
 }
@@ -102,17 +117,32 @@ Outcome SqliteStore::run_quick_check() {
   return {};
 }
 
+Outcome SqliteStore::check_keys() {
+  Statement check;
+  int result = check.prepare(connection_.get(), "SELECT hex(key) FROM records WHERE NOT (" +
+                                                    record_rule(layout_) + ") LIMIT 1");
+  if (result != SQLITE_OK) return failure(result);
+  Statement::Run run(check);
+  result = run.step();
+  if (result == SQLITE_DONE) return {};
+  if (result != SQLITE_ROW) return failure(result);
+  const auto key = run.column(0);
+  return {FileStatus::kWrongOrganisation,
+          "the record under the key x'" + std::string(key.data(), key.size()) +
+              "' is not a record of " + std::to_string(layout_.record_length) +
+              " bytes with that key in its bytes " + std::to_string(layout_.key_offset + 1) +
+              " to " + std::to_string(layout_.key_offset + layout_.key_length)};
+}
+
 Outcome SqliteStore::execute(const char* sql) {
   const int result = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
   return result == SQLITE_OK ? Outcome{} : failure(result);
 }
 
 Outcome SqliteStore::prepare_statements() {
-  // A writer takes the write lock at the start of the event, so a read-then-write event never
-  // meets a snapshot that another process has made stale.
-  const char* begin_sql = mode_ == OpenMode::kInput ? "BEGIN" : "BEGIN IMMEDIATE";
   std::vector<std::pair<Statement*, std::string_view>> statements = {
-      {&begin_, begin_sql},
+      {&begin_read_, "BEGIN"},
+      {&begin_write_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
       {&insert_, "INSERT INTO records(key, record) VALUES(?1, ?2)"},
@@ -133,27 +163,63 @@ Outcome SqliteStore::prepare_statements() {
   return {};
 }
 
-Outcome SqliteStore::join_event() {
+unsigned SqliteStore::data_version() {
+  unsigned version = 0;
+  sqlite3_file_control(connection_.get(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return version;
+}
+
+Outcome SqliteStore::refuse_event(Outcome why) {
+  if (sqlite3_get_autocommit(connection_.get()) == 0) Statement::Run(rollback_).step();
+  refusal_ = std::move(why);
+  return refusal_;
+}
+
+Outcome SqliteStore::join_event(Hold needed) {
   if (!refusal_.ok()) return refusal_;
-  if (in_event_) {
-    if (sqlite3_get_autocommit(connection_.get()) == 0) return {};
+  if (held_ != Hold::kNothing && sqlite3_get_autocommit(connection_.get()) != 0) {
     // SQLite rolled the event's transaction back after a failure (a full disk, say): what is
     // left of the event must not go on in a transaction of its own.
-    refusal_ = {FileStatus::kIoError, "the event's transaction was rolled back after a failure"};
-    return refusal_;
+    return refuse_event(
+        {FileStatus::kIoError, "the event's transaction was rolled back after a failure"});
   }
-  const int result = Statement::Run(begin_).step();
-  if (result != SQLITE_DONE) {
-    refusal_ = failure(result);
-    return refusal_;
+  if (held_ >= needed) return {};
+  if (held_ == Hold::kNothing) {
+    Outcome still_the_master = watch_.check(connection_.get(), path_);
+    if (!still_the_master.ok()) return refuse_event(std::move(still_the_master));
   }
-  in_event_ = true;
+  // SQLite would not wait for the lock while the snapshot is held, and could not take it at all
+  // once another process has changed the file: the snapshot ends, the lock is waited for, and
+  // the change goes on only where the file is still what the event read.
+  const bool has_read = held_ == Hold::kSnapshot;
+  const unsigned version_read = has_read ? data_version() : 0;
+  if (has_read) {
+    const int result = Statement::Run(commit_).step();
+    if (result != SQLITE_DONE) return refuse_event(failure(result));
+  }
+  const int result = Statement::Run(needed == Hold::kWriteLock ? begin_write_ : begin_read_).step();
+  if (result != SQLITE_DONE) return refuse_event(failure(result));
+  held_ = needed;
+  if (has_read && data_version() != version_read) {
+    return refuse_event({FileStatus::kChangedSinceRead,
+                         "another program changed the file after this event read it; nothing "
+                         "of the event was written"});
+  }
   return {};
 }
 
 Outcome SqliteStore::end_event() {
+  const bool held = held_ != Hold::kNothing;
   refusal_ = {};
-  in_event_ = false;
+  held_ = Hold::kNothing;
+  const Outcome outcome = finish_transaction();
+  // The event's own commit may have restarted the log or copied it into the file: the next
+  // event must not take that for another program's change.
+  if (held) static_cast<void>(watch_.check(connection_.get(), path_));
+  return outcome;
+}
+
+Outcome SqliteStore::finish_transaction() {
   if (sqlite3_get_autocommit(connection_.get()) != 0) return {};
   int result = Statement::Run(commit_).step();
   if (result == SQLITE_DONE) return {};
@@ -167,7 +233,7 @@ Outcome SqliteStore::end_event() {
 
 Outcome SqliteStore::find(StartRelation relation, std::span<const char> key,
                           std::vector<char>& found_key, std::vector<char>& found_record) {
-  Outcome outcome = join_event();
+  Outcome outcome = join_event(Hold::kSnapshot);
   if (!outcome.ok()) return outcome;
   Statement::Run run(find_[static_cast<std::size_t>(relation)]);
   const int result = run.bind(1, key).step();
@@ -191,7 +257,7 @@ Outcome SqliteStore::update(std::span<const char> key, std::span<const char> rec
 Outcome SqliteStore::erase(std::span<const char> key) { return change(Change::kDelete, key, {}); }
 
 Outcome SqliteStore::change(Change kind, std::span<const char> key, std::span<const char> record) {
-  Outcome outcome = join_event();
+  Outcome outcome = join_event(Hold::kWriteLock);
   if (!outcome.ok()) return outcome;
   std::vector<char> before;
   if (kind != Change::kAdd) {

@@ -7,6 +7,7 @@
 
 #include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
+#include "platform/files/master_watch.h"
 #include "platform/files/record_store.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_statement.h"
@@ -17,9 +18,10 @@ namespace rlz::files {
 // statements and the event's transaction.
 class SqliteStore final : public RecordStore {
  public:
-  // Opens an existing file of ours, or in output mode creates one where nothing is; anything
-  // else at the path is left as it is.
-  [[nodiscard]] static OpenedStore open(const std::string& path, OpenMode mode);
+  // Opens an existing file of ours whose every record has `layout`, its key included, or in
+  // output mode creates one where nothing is; anything else at the path is left as it is.
+  [[nodiscard]] static OpenedStore open(const std::string& path, OpenMode mode,
+                                        const RecordLayout& layout);
 
   Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
                std::vector<char>& found_record) override;
@@ -28,19 +30,34 @@ class SqliteStore final : public RecordStore {
   Outcome erase(std::span<const char> key) override;
   Outcome end_event() override;
 
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
  private:
-  SqliteStore(std::string path, OpenMode mode);
+  SqliteStore(std::string path, OpenMode mode, const RecordLayout& layout);
 
   Outcome open_file();
-  // Every operation runs inside the event's transaction, begun by the first of them. When it
-  // cannot begin (another process holds the file past the lock bound), or SQLite has rolled it
-  // back after a failure, every later operation of the event fails the same way at once: a
-  // refused event does nothing at all, neither the part after the lock has come free nor a wait
-  // for each of its operations.
-  Outcome join_event();
+  // What the event's transaction holds: a read snapshot, or the write lock as well.
+  enum class Hold { kNothing, kSnapshot, kWriteLock };
+
+  // Every operation runs inside the event's transaction, begun by the first of them. Reads take
+  // only a snapshot of the last committed state, so they never wait for a writer; the first
+  // change takes the write lock, waiting for it up to the lock bound, and goes on only if nobody
+  // changed the file since the event's reads. When the transaction cannot begin or take the
+  // lock, the file changed meanwhile, or SQLite has rolled it back after a failure, every later
+  // operation of the event fails the same way at once: a refused event does nothing at all,
+  // neither the part after the lock has come free nor a wait for each of its operations.
+  Outcome join_event(Hold needed);
+  Outcome refuse_event(Outcome why);
+  // Commits the transaction, if one is running; one that fails to commit is rolled back.
+  Outcome finish_transaction();
+  // SQLite's count of the changes this connection has seen, its own and other processes'.
+  unsigned data_version();
   Outcome connect();
   Outcome check_integrity();
   Outcome run_quick_check();
+  Outcome check_keys();
   Outcome execute(const char* sql);  // a statement whose answer nobody needs
   Outcome prepare_statements();
   enum class Change { kAdd, kReplace, kDelete };
@@ -53,17 +70,20 @@ class SqliteStore final : public RecordStore {
 
   std::string path_;
   OpenMode mode_;
+  RecordLayout layout_;
   Connection connection_;
-  Statement begin_;
+  Statement begin_read_;
+  Statement begin_write_;
   Statement commit_;
   Statement rollback_;
   std::array<Statement, 5> find_;  // by StartRelation
   Statement insert_;
   Statement update_;
   Statement erase_;
-  Statement history_;      // only while open for writing
-  Outcome refusal_;        // why the event's transaction could not begin or go on
-  bool in_event_ = false;  // the event's transaction was begun
+  Statement history_;  // only while open for writing
+  MasterWatch watch_;
+  Outcome refusal_;  // why the event's transaction could not begin or go on
+  Hold held_ = Hold::kNothing;
 };
 
 }  // namespace rlz::files

@@ -1,0 +1,80 @@
+#include "platform/files/master_watch.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace rlz::files {
+namespace {
+
+// Offsets in the index's first 32 KiB (SQLite's WAL-index format): the salts of the log's
+// header, the frames copied into the file, and the frames a checkpoint set out to copy.
+constexpr std::size_t kSaltOffset = 32;
+constexpr std::size_t kBackfillOffset = 96;
+constexpr std::size_t kBackfillAttemptedOffset = 128;
+constexpr int kIndexRegionSize = 32768;
+
+std::uint32_t word_at(const volatile unsigned char* region, std::size_t offset) {
+  unsigned char bytes[4];
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = region[offset + i];
+  std::uint32_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+bool same_time(const std::timespec& a, const std::timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  seen.size = info.st_size;
+  seen.modified = info.st_mtim;
+  if (::stat((path + "-shm").c_str(), &info) != 0) return false;
+  seen.index_device = info.st_dev;
+  seen.index_inode = info.st_ino;
+  // The index as this connection has it mapped; it is never mapped anew here.
+  sqlite3_file* file = nullptr;
+  volatile void* region = nullptr;
+  if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+      file != nullptr && file->pMethods != nullptr && file->pMethods->iVersion >= 2 &&
+      file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) == SQLITE_OK &&
+      region != nullptr) {
+    const auto* bytes = static_cast<const volatile unsigned char*>(region);
+    seen.checkpoints = {word_at(bytes, kSaltOffset), word_at(bytes, kSaltOffset + 4),
+                        word_at(bytes, kBackfillOffset), word_at(bytes, kBackfillAttemptedOffset)};
+  }
+  return true;
+}
+
+void MasterWatch::note(sqlite3* connection, const std::string& path) {
+  // A master not seen whole here is taken as replaced at the first check.
+  seen_.index_inode = 0;
+  static_cast<void>(see(connection, path, seen_));
+  noted_ = true;
+}
+
+Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
+  const Outcome replaced = {FileStatus::kReplaced,
+                            "the master was replaced, moved or removed behind the window; nothing "
+                            "was read or written: close the window and start it again"};
+  int moved = 0;
+  if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+      moved != 0) {
+    return replaced;
+  }
+  Seen now;
+  if (!see(connection, path, now) || now.index_device != seen_.index_device ||
+      now.index_inode != seen_.index_inode) {
+    return replaced;
+  }
+  const bool file_changed = now.size != seen_.size || !same_time(now.modified, seen_.modified);
+  if (file_changed && now.checkpoints == seen_.checkpoints) return replaced;
+  seen_ = now;
+  return {};
+}
+
+}  // namespace rlz::files

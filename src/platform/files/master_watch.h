@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "platform/files/file_status.h"
+
+namespace rlz::files {
+
+// Tells whether the file that a connection has open is still the master under its name, and
+// its shared-memory index still the one under the index's name, which every other program that
+// opens the master uses. A master copied over, moved over or removed while the connection is
+// open, or an index removed, would otherwise take the connection's later changes into a file
+// that is no longer the master, or mix its log into a file that it does not belong to.
+class MasterWatch {
+ public:
+  // Notes the master as `connection`, which has read it, sees it now.
+  void note(sqlite3* connection, const std::string& path);
+  // kOk while the master is the one noted, else kReplaced saying what changed; notes the master
+  // as it is now, as far as the change is one of SQLite's own.
+  [[nodiscard]] Outcome check(sqlite3* connection, const std::string& path);
+  [[nodiscard]] bool noted() const { return noted_; }
+
+ private:
+  // The index's record of the log's generation and of how much of it is copied into the file:
+  // any program's checkpoint changes it, and only a checkpoint writes into the file.
+  using CheckpointMark = std::array<std::uint32_t, 4>;
+
+  struct Seen {
+    dev_t index_device = 0;
+    ino_t index_inode = 0;
+    off_t size = 0;
+    std::timespec modified{};
+    CheckpointMark checkpoints{};
+  };
+
+  [[nodiscard]] static bool see(sqlite3* connection, const std::string& path, Seen& seen);
+
+  Seen seen_;
+  bool noted_ = false;
+};
+
+}  // namespace rlz::files

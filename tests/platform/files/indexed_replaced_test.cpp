@@ -1,0 +1,132 @@
+// A master changed behind the back of a program that has it open: copied over, moved over,
+// removed, or its shared-memory index removed and the master opened anew by another program.
+// The next event is refused with 95 before it reads or writes anything, and the file under the
+// master's name keeps what was put there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "files_test_support.h"
+#include "support/child_process.h"
+
+namespace rlz::files {
+namespace {
+
+using rlz::testing::ChildProcess;
+using test_support::file_bytes;
+using test_support::make_master;
+using test_support::Master;
+
+struct BehindTheBack {
+  std::string_view name;
+  // Done to the master at `path`, with a backup master beside it at `backup`.
+  void (*act)(const std::string& path, const std::string& backup);
+};
+
+void PrintTo(const BehindTheBack& change, std::ostream* out) { *out << change.name; }
+
+void copy_over(const std::string& path, const std::string& backup) {
+  // As cp does it: the same file, truncated and written anew.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file_bytes(backup).value_or("");
+}
+
+void move_over(const std::string& path, const std::string& backup) {
+  std::filesystem::rename(backup, path);
+}
+
+void remove_with_companions(const std::string& path, const std::string&) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
+void remove_index(const std::string& path, const std::string&) {
+  std::filesystem::remove(path + "-shm");
+}
+
+const BehindTheBack kChanges[] = {
+    {"BackupCopiedOverIt", copy_over},
+    {"BackupMovedOverIt", move_over},
+    {"RemovedWithItsCompanions", remove_with_companions},
+    {"IndexRemoved", remove_index},
+};
+
+class MasterChangedBehindTheBack : public ::testing::TestWithParam<BehindTheBack> {};
+
+TEST_P(MasterChangedBehindTheBack, TheNextEventIsRefusedWith95AndWritesNothing) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("S0000ZR.DAT");
+  const std::string backup = dir.file("backup.DAT");
+  make_master(path, {"0100"});
+  make_master(backup, {"0700"});
+  std::optional<std::string> left;
+  {
+    Master master;
+    ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
+    master.put("0200");  // in the log only while the master is open
+    ASSERT_EQ(master.file.write(), Condition::kNone);
+    master.file.end_event();
+
+    GetParam().act(path, backup);
+    left = file_bytes(path);
+    master.put("0100");
+    EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kOtherError);
+    EXPECT_EQ(master.status_text(), "95");
+    master.put("0300");
+    EXPECT_EQ(master.file.write(OnFailure::kReturn), Condition::kOtherError);
+    EXPECT_EQ(master.status_text(), "95");
+    master.file.end_event();
+  }
+  EXPECT_TRUE(file_bytes(path) == left) << "nothing went into what now lies under the name";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MasterChangedBehindTheBack, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<BehindTheBack>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// With its index removed, a program that opens the master next makes a new index that the
+// first program does not share: its changes would be lost to the first and the first's to it.
+TEST(MasterIndexRemoved, ASecondProgramsChangeIsKeptAndTheFirstIsRefused) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("S0000ZR.DAT");
+  make_master(path, {"0100"});
+  ChildProcess second([&path](ChildProcess& self) {
+    self.wait_for_go();
+    Master master;
+    ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
+    master.put("0800");
+    ASSERT_EQ(master.file.write(), Condition::kNone);
+    master.file.end_event();
+    self.reached();
+    self.wait_for_go();  // the master still open, as a second window keeps it
+  });
+  Master first;
+  ASSERT_EQ(first.file.open(OpenMode::kInputOutput, path), Condition::kNone);
+  first.put("0100");
+  ASSERT_EQ(first.file.read_key(), Condition::kNone);
+  first.file.end_event();
+  std::filesystem::remove(path + "-shm");
+  second.go();
+  second.wait_until_reached();
+  first.put("0900");
+  EXPECT_EQ(first.file.write(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(first.status_text(), "95");
+  first.file.end_event();
+  ASSERT_EQ(first.file.close(), Condition::kNone);
+  second.go();
+  ASSERT_EQ(second.wait_for_exit(), 0);
+
+  Master after;
+  ASSERT_EQ(after.file.open(OpenMode::kInput, path), Condition::kNone);
+  after.put("0800");
+  EXPECT_EQ(after.file.read_key(), Condition::kNone) << "the second program's change is kept";
+  after.put("0900");
+  EXPECT_EQ(after.file.read_key(), Condition::kInvalidKey);
+}
+
+}  // namespace
+}  // namespace rlz::files
