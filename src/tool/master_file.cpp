@@ -6,6 +6,7 @@
 
 #include "platform/files/file_name.h"
 #include "platform/lang/decimal_field.h"
+#include "platform/lang/runtime_messages.h"
 #include "tool/messages.h"
 
 namespace rlz::tool {
@@ -67,6 +68,10 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
                     status + "）。",
                 "ディスクの空きとファイルの状態を確かめてください。");
       break;
+  }
+  // The record manager's own words say which record or which right it was.
+  if (const auto& failure = lang::standing_open_failure(); failure && !failure->detail.empty()) {
+    say("詳細: " + failure->detail);
   }
   return false;
 }

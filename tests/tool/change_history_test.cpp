@@ -1,6 +1,7 @@
 // The change history as the record-file services keep it: every add, replace and delete of the
 // window's program (which works through the indexed file, as here) and of rlz630-master, in the
 // same transaction as the change.
+#include "data/zr_record.h"
 #include "platform/files/change_history.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ struct Master {
 
 std::vector<files::RecordChange> history_of(const std::filesystem::path& path) {
   std::vector<files::RecordChange> changes;
-  EXPECT_TRUE(files::read_change_history(path.string(), changes).ok());
+  EXPECT_TRUE(files::read_change_history(path.string(), data::ZrRec::kLayout, changes).ok());
   return changes;
 }
 

@@ -52,18 +52,13 @@ TEST_F(ToolCheck, ReportsEveryFaultyRecordWithItsCode) {
   EXPECT_EQ(run.err.find("0500"), std::string::npos) << run.err;
 }
 
-TEST_F(ToolCheck, FindsARecordStoredUnderAnotherKey) {
-  write_master(kMasterPath, {master_record("0100", "x", "01000", "x"),
-                             master_record("0200", "y", "01000", "y")});
-  sqlite3* connection = nullptr;
-  ASSERT_EQ(sqlite3_open(kMasterPath.c_str(), &connection), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(connection, "UPDATE records SET key = x'30313939' WHERE key = x'30323030'",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(connection);
+TEST_F(ToolCheck, RefusesARecordStoredUnderAnotherKeyWithoutTouchingIt) {
+  // A master of an earlier version, without the rule that binds keys to records, edited by hand:
+  // the key of 0999 says 0102.
+  make_master_with_key_not_its_record(kMasterPath);
   const ToolRun run = check();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("コード 0200: キーとレコードの先頭4バイトが違います"), std::string::npos)
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("x'30313032' is not a record of 50 bytes with that key"), std::string::npos)
       << run.err;
 }
 

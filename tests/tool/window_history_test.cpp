@@ -2,6 +2,7 @@
 // point by the in-memory window, the history read back through the record-file services.
 #include <gtest/gtest.h>
 
+#include "data/zr_record.h"
 #include "platform/files/change_history.h"
 #include "support/cp932.h"
 #include "support/program_fixture.h"
@@ -20,7 +21,7 @@ class WindowHistory : public ProgramFixture {
 
   std::vector<files::RecordChange> history() {
     std::vector<files::RecordChange> changes;
-    EXPECT_TRUE(files::read_change_history(kMasterPath.string(), changes).ok());
+    EXPECT_TRUE(files::read_change_history(kMasterPath.string(), data::ZrRec::kLayout, changes).ok());
     return changes;
   }
 };

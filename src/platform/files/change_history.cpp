@@ -20,14 +20,15 @@ std::optional<std::string> image_of(std::span<const char> bytes) {
 
 }  // namespace
 
-Outcome read_change_history(std::string_view name_item, std::vector<RecordChange>& changes) {
+Outcome read_change_history(std::string_view name_item, const RecordLayout& layout,
+                            std::vector<RecordChange>& changes) {
   const auto path = host_path_of(name_item);
   if (!path) return {FileStatus::kBadName, "no usable file name"};
   Outcome outcome = probe_indexed_file(*path, false);
   if (!outcome.ok()) return outcome;
   Connection connection;
   outcome = open_connection(*path, SQLITE_OPEN_READONLY, connection);
-  if (outcome.ok()) outcome = verify_schema(connection.get());
+  if (outcome.ok()) outcome = verify_schema(connection.get(), layout);
   bool present = false;
   if (outcome.ok()) outcome = has_history(connection.get(), present);
   if (!outcome.ok() || !present) return outcome;

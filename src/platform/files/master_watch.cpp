@@ -60,7 +60,8 @@ void MasterWatch::note(sqlite3* connection, const std::string& path) {
 Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
   const Outcome replaced = {FileStatus::kReplaced,
                             "the master was replaced, moved or removed behind the window; nothing "
-                            "was read or written: close the window and start it again"};
+                            "was read or written: close the window and start it again",
+                            lang::FailureCause::kMasterReplaced};
   int moved = 0;
   if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
       moved != 0) {

@@ -203,7 +203,8 @@ Outcome SqliteStore::join_event(Hold needed) {
   if (has_read && data_version() != version_read) {
     return refuse_event({FileStatus::kChangedSinceRead,
                          "another program changed the file after this event read it; nothing "
-                         "of the event was written"});
+                         "of the event was written",
+                         lang::FailureCause::kChangedSinceRead});
   }
   return {};
 }
