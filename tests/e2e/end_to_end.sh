@@ -18,6 +18,17 @@ mkdir DATA
 
 unset QT_QPA_PLATFORM
 
+# xdotool types a character that the keyboard map lacks by mapping it to a spare key first; under
+# load the window can see the key before the new map and lose the character. One character at a
+# time, with a pause for the map to arrive, keeps every one.
+type_slowly() {
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do
+    xdotool type --delay 120 "${text:i:1}"
+    sleep 0.15
+  done
+}
+
 "$binary" 2>"$work/stderr.txt" &
 app=$!
 window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
@@ -27,9 +38,9 @@ sleep 0.3
 # The focus starts in the code field: code, Return, name, Return, symbol, Return, rate, Return.
 xdotool type --delay 30 "102"
 xdotool key Return
-xdotool type --delay 60 "課税売上"
+type_slowly "課税売上"
 xdotool key Return
-xdotool type --delay 60 "課"
+type_slowly "課"
 xdotool key Return
 xdotool type --delay 30 "5.5"
 xdotool key Return
@@ -112,3 +123,34 @@ echo "a double-click on 更新 stored the change once"
     state/rlz630/messages.log || { echo "the log lacks the line:" >&2; cat state/rlz630/messages.log >&2; exit 1; }
   echo "a master that cannot be opened is reported in a box, on standard error and in the log; exit 39"
 )
+
+# A look-up while another program holds the master's write lock is served at once from the last
+# committed state, without a message; the change after it waits for the lock only while it is held.
+stored=$(sqlite3 DATA/S0000ZR.DAT "SELECT hex(record) FROM records WHERE key = CAST('0102' AS BLOB);")
+{ echo "BEGIN IMMEDIATE;"; echo "DELETE FROM records WHERE key = CAST('0102' AS BLOB);"; sleep 4
+  echo "ROLLBACK;"; } | sqlite3 DATA/S0000ZR.DAT &
+holder=$!
+sleep 0.5
+"$binary" 2>"$work/stderr.txt" &
+app=$!
+window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool type --delay 30 "102"
+xdotool key Return  # the look-up: the fields show 0102 as committed, while the lock is held
+sleep 0.5
+if grep -q "^RLZ630:" "$work/stderr.txt"; then
+  echo "a look-up under another program's write lock reported:" >&2; cat "$work/stderr.txt" >&2; exit 1
+fi
+wait "$holder"
+click 464 79    # 更新: stores what the look-up showed, so 0102 stays as it was
+click 545 50    # [END]
+wait "$app" || { echo "rlz630 ended with $?" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+app=
+after=$(sqlite3 DATA/S0000ZR.DAT "SELECT hex(record) FROM records WHERE key = CAST('0102' AS BLOB);")
+if [ "$after" != "$stored" ] || grep -q "^RLZ630:" "$work/stderr.txt"; then
+  echo "0102 after a look-up under the lock and an update: $after (was $stored)" >&2
+  cat "$work/stderr.txt" >&2
+  exit 1
+fi
+echo "a look-up under another program's write lock was served at once and without a message"
