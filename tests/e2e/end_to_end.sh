@@ -29,11 +29,16 @@ type_slowly() {
   done
 }
 
-"$binary" 2>"$work/stderr.txt" &
-app=$!
-window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
-xdotool windowfocus --sync "$window"
-sleep 0.3
+# Starts the window in the work directory and gives it the keyboard.
+start_window() {
+  "$binary" 2>"$work/stderr.txt" &
+  app=$!
+  window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+
+start_window
 
 # The focus starts in the code field: code, Return, name, Return, symbol, Return, rate, Return.
 xdotool type --delay 30 "102"
@@ -75,11 +80,7 @@ echo "record 0102 stored as typed; screenshot at $screenshot"
 
 # A double-click on 更新 after a change stores the change once: the second press is no click, so no
 # blank category 0000 is stored from the fields the first click cleared.
-"$binary" 2>"$work/stderr.txt" &
-app=$!
-window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
-xdotool windowfocus --sync "$window"
-sleep 0.3
+start_window
 xdotool type --delay 30 "102"
 xdotool key Return
 xdotool type --delay 30 "TWICE"  # replaces the name the look-up selected
@@ -131,11 +132,7 @@ stored=$(sqlite3 DATA/S0000ZR.DAT "SELECT hex(record) FROM records WHERE key = C
   echo "ROLLBACK;"; } | sqlite3 DATA/S0000ZR.DAT &
 holder=$!
 sleep 0.5
-"$binary" 2>"$work/stderr.txt" &
-app=$!
-window=$(xdotool search --sync --name "税率マスタ保守" | head -n 1)
-xdotool windowfocus --sync "$window"
-sleep 0.3
+start_window
 xdotool type --delay 30 "102"
 xdotool key Return  # the look-up: the fields show 0102 as committed, while the lock is held
 sleep 0.5

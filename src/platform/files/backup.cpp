@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/files/file_name.h"
+#include "platform/files/file_sync.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
@@ -25,21 +27,6 @@ constexpr off_t kShmInUseByte = 128;
 bool exists(const std::string& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
-}
-
-std::string directory_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-Outcome sync(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return system_failure(FileStatus::kIoError, errno);
-  const bool synced = ::fsync(fd) == 0;
-  const int error_number = errno;
-  ::close(fd);
-  return synced ? Outcome{} : system_failure(FileStatus::kIoError, error_number);
 }
 
 // Claims the name, so that a file that appears there meanwhile is not overwritten either.
@@ -75,7 +62,7 @@ Outcome copy_into_claimed(const std::string& source, const std::string& target) 
   outcome = open_connection(target, SQLITE_OPEN_READWRITE, to);
   if (outcome.ok()) outcome = copy_pages(from.get(), to.get());
   to.reset();
-  if (outcome.ok()) outcome = sync(target, O_RDONLY);
+  if (outcome.ok()) outcome = sync_path(target, O_RDONLY);
   return outcome;
 }
 
@@ -105,7 +92,7 @@ Outcome back_up_indexed_file(const std::string& source, const std::string& targe
   Outcome outcome = claim(target);
   if (!outcome.ok()) return outcome;
   outcome = copy_into_claimed(source, target);
-  if (outcome.ok()) outcome = sync(directory_of(target), O_RDONLY | O_DIRECTORY);
+  if (outcome.ok()) outcome = sync_path(directory_of(target), O_RDONLY | O_DIRECTORY);
   if (!outcome.ok()) {
     ::unlink(target.c_str());
     ::unlink((target + "-wal").c_str());
@@ -140,7 +127,7 @@ Outcome restore_indexed_file(const std::string& backup, const std::string& path,
     ::unlink(draft.c_str());
     return outcome;
   }
-  return sync(directory_of(path), O_RDONLY | O_DIRECTORY);
+  return sync_path(directory_of(path), O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace rlz::files

@@ -6,21 +6,13 @@
 #include <cerrno>
 
 #include "platform/files/file_name.h"
+#include "platform/files/file_sync.h"
 #include "platform/files/indexed_schema.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {
-
-Outcome sync_path(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return system_failure(FileStatus::kIoError, errno);
-  const bool synced = ::fsync(fd) == 0;
-  const int error_number = errno;
-  ::close(fd);
-  return synced ? Outcome{} : system_failure(FileStatus::kIoError, error_number);
-}
 
 // The schema goes in while the file still has a rollback journal, so that the header on disk
 // carries our application id from the start; WAL is switched on last and stays on the file.

@@ -14,6 +14,7 @@
 
 #include "platform/forms/qt/operator_language.h"
 #include "platform/forms/qt/runtime_message_text.h"
+#include "platform/forms_qt/loop_guard.h"
 #include "platform/forms_qt/recording_entry_point.h"
 #include "platform/forms_qt/test_form.h"
 #include "platform/lang/runtime_messages.h"
@@ -244,20 +245,6 @@ TEST_F(MessageBox, GathersTheMessagesThatComeWhileItIsUp) {
   EXPECT_TRUE(boxes[0]->text().endsWith("after the box was closed"));
   EXPECT_TRUE(boxes[0]->informativeText().isEmpty());
 }
-
-// Ends an event loop that failed to end, so that the test fails instead of hanging.
-class LoopGuard {
- public:
-  static constexpr int kHung = 99;
-  LoopGuard() {
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [] { QApplication::exit(kHung); });
-    timer_.start(10'000);
-  }
-
- private:
-  QTimer timer_;
-};
 
 class ClosingWhileOpening : public TestForm {
  protected:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/forms/qt/form_builder.h"
+#include "platform/forms_qt/loop_guard.h"
 #include "platform/forms_qt/recording_entry_point.h"
 #include "platform/forms_qt/test_form.h"
 #include "platform/lang/runtime_messages.h"
@@ -107,20 +108,6 @@ TEST_F(Window, ClosesWhenTheProgramClosesIt) {
   EXPECT_EQ(runtime_.close_myself(handle_of(0)), QtFormsRuntime::kDone);
   EXPECT_FALSE(runtime_.window()->isVisible());
 }
-
-// Ends an event loop that the form failed to end, so that the test fails instead of hanging.
-class LoopGuard {
- public:
-  static constexpr int kHung = 99;
-  LoopGuard() {
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [] { QApplication::exit(kHung); });
-    timer_.start(10'000);
-  }
-
- private:
-  QTimer timer_;
-};
 
 TEST_F(Window, EndsTheEventLoopWhenItClosesEvenWithAMessageBoxUp) {
   lang::report_runtime_message("still up");
