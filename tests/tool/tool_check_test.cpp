@@ -58,8 +58,7 @@ TEST_F(ToolCheck, RefusesARecordStoredUnderAnotherKeyWithoutTouchingIt) {
   make_master_with_key_not_its_record(kMasterPath);
   const ToolRun run = check();
   EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.err.find("x'30313032' is not a record of 50 bytes with that key"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("x'30313032' is not a record of 50 bytes with that key"), std::string::npos)
       << run.err;
 }
 
