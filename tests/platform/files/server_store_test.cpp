@@ -250,6 +250,17 @@ TEST_F(ServerStore, TablesOfOurNamesThatAreNotOursAreRefusedAndLeftAlone) {
   }
 }
 
+TEST_F(ServerStore, AnOlderSchemaWhoseHistoryTheRoleMayNotCreateIsRefusedForWritingOnly) {
+  make_file({"0001"});
+  run("DROP TABLE rlz630_history;"
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other");
+  ::setenv("PGUSER", "rlz_other", 1);
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
+  // Changes that the history would not hold are never made.
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+  EXPECT_FALSE(tables_exist("rlz630_history"));
+}
+
 TEST_F(ServerStore, AHistoryTableOfOurNameThatIsNotOursIsRefusedAndLeftAlone) {
   make_file({"0001"});
   run("DROP TABLE rlz630_history; CREATE TABLE rlz630_history (change integer, note text);"

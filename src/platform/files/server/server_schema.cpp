@@ -17,8 +17,10 @@ constexpr const char* kCreateTablesSql =
 
 // The change history beside the records: one row for every add, replace and delete, written by
 // the statement of the change itself, at the server's time (one clock for every workstation),
-// with the record before and after it (NULL for none).
+// with the record before and after it (NULL for none). Workstations that find it missing at the
+// same time make it one after the other: the second then finds it there instead of failing on it.
 constexpr const char* kCreateHistorySql =
+    "LOCK TABLE rlz630_files IN SHARE ROW EXCLUSIVE MODE;"
     "CREATE TABLE IF NOT EXISTS rlz630_history ("
     " change bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
     " file bytea NOT NULL REFERENCES rlz630_files (name) ON DELETE CASCADE,"
