@@ -234,6 +234,14 @@ TEST_F(ServerStore, ARoleWithoutRightsOnTheTablesIsRefused) {
   run("GRANT SELECT ON rlz630_files, rlz630_records TO rlz_other");
   EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
   EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+  // The history is only ever added to: INSERT on it is all that writing needs.
+  run("GRANT INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other;"
+      "GRANT INSERT ON rlz630_history TO rlz_other");
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_EQ(opened.outcome.status, FileStatus::kOk) << opened.outcome.detail;
+  EXPECT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  EXPECT_TRUE(opened.store->end_event().ok());
+  EXPECT_EQ(history(), "0001:-a 0001:ab");
 }
 
 TEST_F(ServerStore, ARoleThatMayNotCreateTablesGetsNo35) {
