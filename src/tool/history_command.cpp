@@ -41,8 +41,8 @@ std::string shown(const std::optional<std::string>& image) {
 }
 
 bool read_history(const std::string& master_name, std::vector<RecordChange>& changes) {
-  if (MasterFile(master_name).refuse_on_server("変更履歴の読み出し")) return false;
-  const files::Outcome outcome = files::read_change_history(master_name, data::ZrRec::kLayout, changes);
+  const files::Outcome outcome =
+      files::read_change_history(master_name, data::ZrRec::kLayout, changes);
   if (outcome.ok()) return true;
   say_error("マスタ " + MasterFile(master_name).path() + " の変更履歴を読めません（状態 " +
                 std::to_string(static_cast<int>(outcome.status)) + "、" + outcome.detail + "）。",

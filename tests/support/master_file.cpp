@@ -25,12 +25,11 @@ struct MasterConnection {
   files::IndexedFile file{{50, 0, 4}, record, status};
 };
 
-// The name item under which the program's record manager of this run finds the master.
+}  // namespace
+
 std::string name_item_of(const std::filesystem::path& path) {
   return path.string() + (masters_on_server() ? ",BTRV" : "");
 }
-
-}  // namespace
 
 std::string master_record(std::string_view code, std::string_view name, std::string_view rate,
                           std::string_view symbol, std::string_view reserved) {
@@ -42,7 +41,8 @@ std::string master_record(std::string_view code, std::string_view name, std::str
 
 void write_master(const std::filesystem::path& path, const std::vector<std::string>& records) {
   MasterConnection master;
-  ASSERT_EQ(master.file.open(files::OpenMode::kOutput, name_item_of(path)), files::Condition::kNone);
+  ASSERT_EQ(master.file.open(files::OpenMode::kOutput, name_item_of(path)),
+            files::Condition::kNone);
   for (const auto& record : records) {
     std::copy(record.begin(), record.end(), master.record.begin());
     ASSERT_EQ(master.file.write(), files::Condition::kNone) << record.substr(0, 4);

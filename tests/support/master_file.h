@@ -13,7 +13,12 @@ inline const std::filesystem::path kMasterPath = "DATA/S0000ZR.DAT";
 // A 50-byte master record: code (four digits), name (CP932, padded to 20 bytes), rate digits
 // (five), symbol (padded to 2 bytes) and the 19 reserved bytes.
 std::string master_record(std::string_view code, std::string_view name, std::string_view rate,
-                          std::string_view symbol, std::string_view reserved = std::string(19, '\0'));
+                          std::string_view symbol,
+                          std::string_view reserved = std::string(19, '\0'));
+
+// The name item under which the program's record manager of this run finds the master: on the
+// server when the masters of this run are there.
+std::string name_item_of(const std::filesystem::path& path);
 
 // Creates a master holding these records, on the server when the masters of this run are
 // there (the program's name item then ends in ",BTRV").

@@ -1,7 +1,6 @@
 // The change history as the record-file services keep it: every add, replace and delete of the
 // window's program (which works through the indexed file, as here) and of rlz630-master, in the
-// same transaction as the change.
-#include "data/zr_record.h"
+// same transaction as the change. CTest runs them on each record manager.
 #include "platform/files/change_history.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +9,13 @@
 #include <array>
 #include <filesystem>
 
+#include "data/zr_record.h"
 #include "platform/files/indexed_file.h"
 #include "support/child_process.h"
 #include "support/cp932.h"
 #include "support/master_file.h"
 #include "support/scratch_directory.h"
+#include "support/test_server.h"
 #include "tool/tool_run.h"
 
 namespace rlz::testing {
@@ -33,25 +34,42 @@ struct Master {
 
 std::vector<files::RecordChange> history_of(const std::filesystem::path& path) {
   std::vector<files::RecordChange> changes;
-  EXPECT_TRUE(files::read_change_history(path.string(), data::ZrRec::kLayout, changes).ok());
+  const auto outcome =
+      files::read_change_history(name_item_of(path), data::ZrRec::kLayout, changes);
+  EXPECT_TRUE(outcome.ok()) << outcome.detail;
   return changes;
 }
 
 class ChangeHistory : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (server_ && !server_->available()) GTEST_SKIP() << "the test cluster is not there";
     std::filesystem::create_directory("DATA");
     write_master(kMasterPath, {});
   }
 
+  // The master as a file made before there was a history.
+  void drop_history() {
+    if (server_) {
+      server_->run("DROP TABLE rlz630_history");
+      return;
+    }
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(kMasterPath.c_str(), &connection), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(connection, "DROP TABLE history", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+  }
+
   ScratchDirectory scratch_;
+  std::unique_ptr<ServerSchema> server_ =
+      masters_on_server() ? std::make_unique<ServerSchema>() : nullptr;
   const std::string first_ = master_record("0102", cp932("課税売上"), "01000", cp932("課"));
   const std::string second_ = master_record("0102", cp932("課税売上"), "00800", cp932("課"));
 };
 
 TEST_F(ChangeHistory, RecordsEveryAddReplaceAndDeleteWithTheRecordBeforeAndAfter) {
   Master window;
-  ASSERT_EQ(window.file.open(OpenMode::kInputOutput, kMasterPath.string()), Condition::kNone);
+  ASSERT_EQ(window.file.open(OpenMode::kInputOutput, name_item_of(kMasterPath)), Condition::kNone);
   window.put(first_);
   ASSERT_EQ(window.file.write(), Condition::kNone);
   window.file.end_event();
@@ -78,7 +96,7 @@ TEST_F(ChangeHistory, RecordsEveryAddReplaceAndDeleteWithTheRecordBeforeAndAfter
 TEST_F(ChangeHistory, AKilledEventLeavesNeitherItsChangeNorItsHistory) {
   ChildProcess window([this](ChildProcess& self) {
     Master master;
-    if (master.file.open(OpenMode::kInputOutput, kMasterPath.string()) != Condition::kNone) {
+    if (master.file.open(OpenMode::kInputOutput, name_item_of(kMasterPath)) != Condition::kNone) {
       std::_Exit(1);
     }
     master.put(first_);
@@ -99,20 +117,17 @@ TEST_F(ChangeHistory, AKilledEventLeavesNeitherItsChangeNorItsHistory) {
 }
 
 TEST_F(ChangeHistory, AnOlderMasterGainsItsHistoryAtItsFirstOpenForWritingOnly) {
-  sqlite3* connection = nullptr;
-  ASSERT_EQ(sqlite3_open(kMasterPath.c_str(), &connection), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(connection, "DROP TABLE history", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(connection);
+  drop_history();
   const std::string before = file_bytes(kMasterPath);
 
   Master reader;
-  ASSERT_EQ(reader.file.open(OpenMode::kInput, kMasterPath.string()), Condition::kNone);
+  ASSERT_EQ(reader.file.open(OpenMode::kInput, name_item_of(kMasterPath)), Condition::kNone);
   reader.file.close();
   EXPECT_TRUE(history_of(kMasterPath).empty());
   EXPECT_EQ(file_bytes(kMasterPath), before);
 
   Master window;
-  ASSERT_EQ(window.file.open(OpenMode::kInputOutput, kMasterPath.string()), Condition::kNone);
+  ASSERT_EQ(window.file.open(OpenMode::kInputOutput, name_item_of(kMasterPath)), Condition::kNone);
   window.put(first_);
   ASSERT_EQ(window.file.write(), Condition::kNone);
   window.file.close();

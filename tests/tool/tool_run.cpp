@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/master_file.h"
+#include "support/test_server.h"
 
 namespace rlz::testing {
 
@@ -27,6 +28,12 @@ ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& i
     ::dup2(out_fd, STDOUT_FILENO);
     ::dup2(err_fd, STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(RLZ_TOOL_PATH)};
+    // A master on the server is named as an office's settings would name it to the window.
+    const std::string master = name_item_of(kMasterPath);
+    if (masters_on_server()) {
+      argv.push_back(const_cast<char*>("--master"));
+      argv.push_back(const_cast<char*>(master.c_str()));
+    }
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(RLZ_TOOL_PATH, argv.data());

@@ -13,7 +13,8 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs rlz630-master in the current directory with `arguments`, `input` on its standard input.
+// Runs rlz630-master in the current directory with `arguments`, `input` on its standard input;
+// on the master of this run's record manager.
 ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input = {});
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);

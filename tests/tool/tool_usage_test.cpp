@@ -59,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   "",
                   "サーバーのマスタなので、バックアップはこのコマンドではできません"},
-        UsageCase{
-            {"--master", "DATA\\S0000ZR.DAT,BTRV", "history"}, 3, "", "サーバーのマスタなので"}));
+        UsageCase{{"--master", "DATA\\S0000ZR.DAT,BTRV", "restore", "x.DAT"},
+                  3,
+                  "",
+                  "サーバーのマスタなので、復元はこのコマンドではできません"}));
 
 TEST(ToolLocation, FindsTheMasterInTheDataDirectoryOfKkpathSet) {
   ScratchDirectory scratch;

@@ -21,7 +21,8 @@ class WindowHistory : public ProgramFixture {
 
   std::vector<files::RecordChange> history() {
     std::vector<files::RecordChange> changes;
-    EXPECT_TRUE(files::read_change_history(kMasterPath.string(), data::ZrRec::kLayout, changes).ok());
+    EXPECT_TRUE(
+        files::read_change_history(name_item_of(kMasterPath), data::ZrRec::kLayout, changes).ok());
     return changes;
   }
 };

@@ -3,6 +3,7 @@
 #include "platform/files/file_name.h"
 #include "platform/files/indexed_probe.h"
 #include "platform/files/indexed_schema.h"
+#include "platform/files/server/server_history.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 #include "platform/files/sqlite_statement.h"
@@ -18,16 +19,12 @@ std::optional<std::string> image_of(std::span<const char> bytes) {
   return text_of(bytes);
 }
 
-}  // namespace
-
-Outcome read_change_history(std::string_view name_item, const RecordLayout& layout,
-                            std::vector<RecordChange>& changes) {
-  const auto path = host_path_of(name_item);
-  if (!path) return {FileStatus::kBadName, "no usable file name"};
-  Outcome outcome = probe_indexed_file(*path, false);
+Outcome read_local_change_history(const std::string& path, const RecordLayout& layout,
+                                  std::vector<RecordChange>& changes) {
+  Outcome outcome = probe_indexed_file(path, false);
   if (!outcome.ok()) return outcome;
   Connection connection;
-  outcome = open_connection(*path, SQLITE_OPEN_READONLY, connection);
+  outcome = open_connection(path, SQLITE_OPEN_READONLY, connection);
   if (outcome.ok()) outcome = verify_schema(connection.get(), layout);
   bool present = false;
   if (outcome.ok()) outcome = has_history(connection.get(), present);
@@ -53,6 +50,17 @@ Outcome read_change_history(std::string_view name_item, const RecordLayout& layo
   }
   if (result != SQLITE_DONE) return sqlite_failure(connection.get(), result);
   return {};
+}
+
+}  // namespace
+
+Outcome read_change_history(std::string_view name_item, const RecordLayout& layout,
+                            std::vector<RecordChange>& changes) {
+  const auto path = host_path_of(name_item);
+  if (!path) return {FileStatus::kBadName, "no usable file name"};
+  // The same choice of record manager as the indexed file makes.
+  if (names_server_file(name_item)) return read_server_change_history(*path, changes);
+  return read_local_change_history(*path, layout, changes);
 }
 
 }  // namespace rlz::files

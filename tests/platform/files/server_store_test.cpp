@@ -63,12 +63,27 @@ class ServerStore : public rlz::testing::ServerTest {
     return {found_record.begin(), found_record.end()};
   }
 
-  bool tables_exist() {
+  // The first field of the first row of `sql`'s answer, as another workstation gets it.
+  std::string answer_of(const std::string& sql) {
     auto connection = connect_as();
-    PGresult* result = PQexec(connection.get(), "SELECT to_regclass('rlz630_files') IS NOT NULL");
-    const bool exist = std::string_view(PQgetvalue(result, 0, 0)) == "t";
+    PGresult* result = PQexec(connection.get(), sql.c_str());
+    std::string answer = PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "(no answer)";
     PQclear(result);
-    return exist;
+    return answer;
+  }
+
+  bool tables_exist(std::string_view table = "rlz630_files") {
+    return answer_of("SELECT to_regclass('" + std::string(table) + "') IS NOT NULL") == "t";
+  }
+
+  // The change history: the key of each line, with the 11th byte of the record before and after
+  // it ('-' for none), oldest first.
+  std::string history() {
+    return answer_of(
+        "SELECT string_agg(encode(key, 'escape') || ':' ||"
+        " coalesce(encode(substr(record_before, 11, 1), 'escape'), '-') ||"
+        " coalesce(encode(substr(record_after, 11, 1), 'escape'), '-'), ' ' ORDER BY change)"
+        " FROM rlz630_history");
   }
 };
 
@@ -145,6 +160,30 @@ TEST_F(ServerStore, ChangesTellATakenOrMissingKeyAndLeaveTheEventGoingOn) {
   EXPECT_TRUE(store->end_event().ok());
   EXPECT_EQ(stored("0001")[10], 'c');
   EXPECT_EQ(stored("0002")[10], 'b');
+  // Only what changed has its line of the history.
+  EXPECT_EQ(history(), "0001:-a 0002:-b 0001:ac");
+}
+
+TEST_F(ServerStore, EveryChangeIsInTheHistoryWhenItsEventEndsAndNotBefore) {
+  auto store = make_file({"0001", "0002"});
+  ASSERT_TRUE(store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  ASSERT_TRUE(store->erase(bytes("0002")).ok());
+  EXPECT_EQ(history(), "0001:-a 0002:-a");
+  ASSERT_TRUE(store->end_event().ok());
+  EXPECT_EQ(history(), "0001:-a 0002:-a 0001:ab 0002:a-");
+}
+
+TEST_F(ServerStore, FilesMadeBeforeThereWasAHistoryGainItAtTheFirstOpenForWriting) {
+  make_file({"0001"});
+  run("DROP TABLE rlz630_history");
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
+  EXPECT_FALSE(tables_exist("rlz630_history"));
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_EQ(opened.outcome.status, FileStatus::kOk);
+  EXPECT_TRUE(tables_exist("rlz630_history"));
+  ASSERT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  ASSERT_TRUE(opened.store->end_event().ok());
+  EXPECT_EQ(history(), "0001:ab");
 }
 
 TEST_F(ServerStore, AnEventIsSeenByOthersOnlyWhenItEnds) {
@@ -195,6 +234,14 @@ TEST_F(ServerStore, ARoleWithoutRightsOnTheTablesIsRefused) {
   run("GRANT SELECT ON rlz630_files, rlz630_records TO rlz_other");
   EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
   EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+  // The history is only ever added to: INSERT on it is all that writing needs.
+  run("GRANT INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other;"
+      "GRANT INSERT ON rlz630_history TO rlz_other");
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_EQ(opened.outcome.status, FileStatus::kOk) << opened.outcome.detail;
+  EXPECT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  EXPECT_TRUE(opened.store->end_event().ok());
+  EXPECT_EQ(history(), "0001:-a 0001:ab");
 }
 
 TEST_F(ServerStore, ARoleThatMayNotCreateTablesGetsNo35) {
@@ -209,6 +256,27 @@ TEST_F(ServerStore, TablesOfOurNamesThatAreNotOursAreRefusedAndLeftAlone) {
   for (const OpenMode mode : {OpenMode::kInputOutput, OpenMode::kOutput, OpenMode::kInput}) {
     EXPECT_EQ(open(mode).outcome.status, FileStatus::kWrongOrganisation);
   }
+}
+
+TEST_F(ServerStore, AnOlderSchemaWhoseHistoryTheRoleMayNotCreateIsRefusedForWritingOnly) {
+  make_file({"0001"});
+  run("DROP TABLE rlz630_history;"
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other");
+  ::setenv("PGUSER", "rlz_other", 1);
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
+  // Changes that the history would not hold are never made.
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+  EXPECT_FALSE(tables_exist("rlz630_history"));
+}
+
+TEST_F(ServerStore, AHistoryTableOfOurNameThatIsNotOursIsRefusedAndLeftAlone) {
+  make_file({"0001"});
+  run("DROP TABLE rlz630_history; CREATE TABLE rlz630_history (change integer, note text);"
+      "INSERT INTO rlz630_history VALUES (1, 'theirs')");
+  for (const OpenMode mode : {OpenMode::kInputOutput, OpenMode::kOutput, OpenMode::kInput}) {
+    EXPECT_EQ(open(mode).outcome.status, FileStatus::kWrongOrganisation);
+  }
+  EXPECT_EQ(answer_of("SELECT note FROM rlz630_history"), "theirs");
 }
 
 TEST_F(ServerStore, ARecordOfTheWrongLengthOnTheServerGives30WhenRead) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files/change_identity.h"
 #include "platform/files/server/pg_connection.h"
 #include "platform/files/server/server_schema.h"
 
@@ -31,12 +32,26 @@ constexpr std::array<const char*, 5> kFindSql = {
     "SELECT key, record FROM rlz630_records WHERE file = $1 AND key <= $2"
     " ORDER BY key DESC LIMIT 1",
 };
+// Each change and its line of the change history in one statement: the same transaction, and
+// no round trip more than the change alone. The history's line count is the change's.
 // A taken key must not abort the event's transaction, as a failed statement would.
 constexpr const char* kInsertSql =
-    "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
+    "WITH done AS (INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
+    "  ON CONFLICT DO NOTHING RETURNING key, record)"
+    " INSERT INTO rlz630_history (file, os_user, host, program, key, record_before, record_after)"
+    " SELECT $1, $4::text, $5::text, $6::text, key, NULL::bytea, record FROM done";
+// The record before comes from the event's snapshot; one changed by another workstation since
+// fails the update instead, as without the history.
 constexpr const char* kUpdateSql =
-    "UPDATE rlz630_records SET record = $3 WHERE file = $1 AND key = $2";
-constexpr const char* kEraseSql = "DELETE FROM rlz630_records WHERE file = $1 AND key = $2";
+    "WITH old AS (SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2),"
+    " done AS (UPDATE rlz630_records r SET record = $3 FROM old"
+    "  WHERE r.file = $1 AND r.key = old.key RETURNING r.key, old.record AS before, r.record)"
+    " INSERT INTO rlz630_history (file, os_user, host, program, key, record_before, record_after)"
+    " SELECT $1, $4::text, $5::text, $6::text, key, before, record FROM done";
+constexpr const char* kEraseSql =
+    "WITH done AS (DELETE FROM rlz630_records WHERE file = $1 AND key = $2 RETURNING key, record)"
+    " INSERT INTO rlz630_history (file, os_user, host, program, key, record_before, record_after)"
+    " SELECT $1, $3::text, $4::text, $5::text, key, record, NULL::bytea FROM done";
 
 class ServerStore final : public RecordStore {
  public:
@@ -71,8 +86,10 @@ class ServerStore final : public RecordStore {
   }
 
   Outcome erase(std::span<const char> key) override {
+    const ChangeIdentity& identity = change_identity();
     Result erased;
-    const Outcome outcome = run_in_event(kEraseSql, {name_, key}, erased);
+    const Outcome outcome = run_in_event(
+        kEraseSql, {name_, key, identity.user, identity.host, identity.program}, erased);
     return outcome.ok() ? changed_one(erased.get(), FileStatus::kNoRecord) : outcome;
   }
 
@@ -134,8 +151,10 @@ class ServerStore final : public RecordStore {
 
   Outcome change(const char* sql, std::span<const char> key, std::span<const char> record,
                  FileStatus when_none) {
+    const ChangeIdentity& identity = change_identity();
     Result changed;
-    const Outcome outcome = run_in_event(sql, {name_, key, record}, changed);
+    const Outcome outcome = run_in_event(
+        sql, {name_, key, record, identity.user, identity.host, identity.program}, changed);
     return outcome.ok() ? changed_one(changed.get(), when_none) : outcome;
   }
 
