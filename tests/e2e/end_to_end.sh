@@ -19,14 +19,15 @@ mkdir DATA
 unset QT_QPA_PLATFORM
 
 # xdotool types a character that the keyboard map lacks by mapping it to a spare key first; under
-# load the window can see the key before the new map and lose the character. One character at a
-# time, with a pause for the map to arrive, keeps every one.
-type_slowly() {
-  local text=$1 i
+# load the window can see the key before the new map and lose the character. Mapping the
+# characters to spare keys beforehand, while the window is connected (Xvfb forgets a map when its
+# last client leaves), lets xdotool press keys the window already knows.
+map_characters() {
+  local spare_keys=(103 120 132 149 154 168 178 183) text=$1 i
   for ((i = 0; i < ${#text}; i++)); do
-    xdotool type --delay 120 "${text:i:1}"
-    sleep 0.15
+    xmodmap -e "keycode ${spare_keys[i]} = $(printf '0x%x' $((0x1000000 + $(printf '%d' "'${text:i:1}"))))"
   done
+  sleep 0.5
 }
 
 # Starts the window in the work directory and gives it the keyboard.
@@ -39,13 +40,14 @@ start_window() {
 }
 
 start_window
+map_characters "課税売上"
 
 # The focus starts in the code field: code, Return, name, Return, symbol, Return, rate, Return.
 xdotool type --delay 30 "102"
 xdotool key Return
-type_slowly "課税売上"
+xdotool type --delay 60 "課税売上"
 xdotool key Return
-type_slowly "課"
+xdotool type --delay 60 "課"
 xdotool key Return
 xdotool type --delay 30 "5.5"
 xdotool key Return
