@@ -58,6 +58,11 @@ DelayRelay::~DelayRelay() {
   ::shutdown(listener_, SHUT_RDWR);
   ::close(listener_);
   acceptor_.join();
+  // The connections' threads use this object: they end once their clients have hung up.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (carrying_ > 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void DelayRelay::accept_connections() {
@@ -73,6 +78,7 @@ void DelayRelay::accept_connections() {
     }
     // The connection's two directions, each on a thread of its own, live as long as it does.
     auto client_turn = std::make_shared<std::atomic<bool>>(true);
+    carrying_ += 2;
     std::thread([this, client, server, client_turn] {
       carry(client, server, true, *client_turn);
     }).detach();
@@ -98,6 +104,7 @@ void DelayRelay::carry(int from, int to, bool towards_server, std::atomic<bool>&
     if (!send_all(to, buffer, received)) break;
   }
   ::shutdown(to, SHUT_WR);
+  --carrying_;
 }
 
 }  // namespace rlz::bench

@@ -32,6 +32,7 @@ class DelayRelay {
   int port_ = 0;
   std::atomic<int> delay_{0};
   std::atomic<std::uint64_t> round_trips_{0};
+  std::atomic<int> carrying_{0};  // threads still carrying a connection's bytes
   std::thread acceptor_;
 };
 

@@ -97,14 +97,6 @@ class OpenProgram {
     window.open_form();
   }
   void type_code(int code) { window.type_number(kSlotGZeikbn, std::int64_t{code} * 10'000); }
-  void remove(const std::vector<int>& codes) {
-    for (int code : codes) {
-      lang::set_unsigned(program.master.zr_rec.zr_zeikbn(), static_cast<unsigned long>(code));
-      program.master.zr_f.erase();
-    }
-    runtime.end_event();
-  }
-
   testing::ScratchDirectory scratch;
   lang::Runtime runtime;
   QuietWindow window{&RLZ630};
@@ -128,6 +120,8 @@ class HandSent {
     PQclear(PQprepare(connection_, "update",
                       "UPDATE rlz630_records SET record = $3 WHERE file = $1 AND key = $2", 3,
                       nullptr));
+    PQclear(PQprepare(connection_, "erase",
+                      "DELETE FROM rlz630_records WHERE file = $1 AND key = $2", 2, nullptr));
     PQclear(PQprepare(connection_, "insert",
                       "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
                       " ON CONFLICT DO NOTHING",
@@ -271,13 +265,26 @@ void BM_HandUpdate(benchmark::State& state) {
   }
 }
 
+// One statement per bulk creation code, with the code's record when `with_record`.
+std::vector<std::pair<const char*, std::vector<std::string>>> for_each_code(const char* statement,
+                                                                            bool with_record) {
+  std::vector<std::pair<const char*, std::vector<std::string>>> statements;
+  for (int code : bulk_codes()) {
+    std::vector<std::string> values{kFile, code_text(code)};
+    if (with_record) values.push_back(record_of(code));
+    statements.push_back({statement, values});
+  }
+  return statements;
+}
+
 void BM_EntryBulkCreation(benchmark::State& state) {
   OpenProgram open;
-  const auto codes = bulk_codes();
+  HandSent hand;
+  const auto erases = for_each_code("erase", false);
   Counted counted(state);
   for (auto _ : state) {
     state.PauseTiming();
-    counted.leave_out([&] { open.remove(codes); });
+    counted.leave_out([&] { hand.transaction(false, erases); });
     state.ResumeTiming();
     open.window.click(kSlotPush10);
   }
@@ -286,13 +293,12 @@ void BM_EntryBulkCreation(benchmark::State& state) {
 void BM_HandBulkCreation(benchmark::State& state) {
   OpenProgram open;
   HandSent hand;
-  const auto codes = bulk_codes();
-  std::vector<std::pair<const char*, std::vector<std::string>>> inserts;
-  for (int code : codes) inserts.push_back({"insert", {kFile, code_text(code), record_of(code)}});
+  const auto erases = for_each_code("erase", false);
+  const auto inserts = for_each_code("insert", true);
   Counted counted(state);
   for (auto _ : state) {
     state.PauseTiming();
-    counted.leave_out([&] { open.remove(codes); });
+    counted.leave_out([&] { hand.transaction(false, erases); });
     state.ResumeTiming();
     hand.transaction(false, inserts);
   }
@@ -309,8 +315,8 @@ BENCHMARK(BM_EntryNext)->Apply(delays);
 BENCHMARK(BM_HandNext)->Apply(delays);
 BENCHMARK(BM_EntryUpdate)->Apply(delays);
 BENCHMARK(BM_HandUpdate)->Apply(delays);
-BENCHMARK(BM_EntryBulkCreation)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandBulkCreation)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rlz::bench
