@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -38,6 +39,8 @@ struct Event {
 constexpr int kCodes[] = {0, 1, 1111, 1112, 1235, 2995, 5000, 9999};
 
 constexpr int kRounds = 240;
+// A round on the server takes longer: a connection for the child and one for each check.
+constexpr int kRoundsOnServer = 60;
 // The first rounds start without a master, so that some kills fall into its creation.
 constexpr int kCreationRounds = 20;
 // Every so often the master loses its standard categories, so that bulk creation has all 300
@@ -125,10 +128,26 @@ Records standard_categories() {
   return read_master(kMasterPath);
 }
 
-void remove_master() {
+// On the server, `checker` is a connection of the test's own to the master's schema.
+bool server_tables_exist(PGconn* checker) {
+  return value_of(checker, "SELECT to_regclass('rlz630_files') IS NOT NULL") == "t";
+}
+
+void remove_master(PGconn* checker) {
+  if (checker != nullptr) {
+    // Its tables stay, as they would on an office's server holding other files.
+    if (server_tables_exist(checker)) run_sql(checker, "TRUNCATE rlz630_files CASCADE");
+    return;
+  }
   for (const char* suffix : {"", "-wal", "-shm"}) {
     std::filesystem::remove(kMasterPath.string() + suffix);
   }
+}
+
+bool master_exists(PGconn* checker) {
+  if (checker == nullptr) return std::filesystem::exists(kMasterPath);
+  return server_tables_exist(checker) &&
+         value_of(checker, "SELECT count(*) FROM rlz630_files") != "0";
 }
 
 // The codes whose records differ, a few of them with the name found.
@@ -156,9 +175,8 @@ class CrashSafety : public ::testing::Test {
  protected:
   CrashSafety() { std::filesystem::create_directory("DATA"); }
 
-  // About the master's file on this machine; the run with the masters on the server skips it.
   void SetUp() override {
-    if (masters_on_server()) GTEST_SKIP() << "about the master's file on this machine";
+    if (server_missing_) GTEST_SKIP() << "the test cluster is not there";
   }
 
   static bool is_reset(int round) {
@@ -169,16 +187,16 @@ class CrashSafety : public ::testing::Test {
   std::vector<Event> start_round(int round) {
     const bool reset = is_reset(round);
     if (round < kCreationRounds) {
-      remove_master();
+      remove_master(checker_.get());
       master_.clear();
     } else if (reset) {
       std::erase_if(master_, [this](const auto& entry) { return standard_.contains(entry.first); });
-      remove_master();
+      remove_master(checker_.get());
       std::vector<std::string> kept;
       for (const auto& [code, record] : master_) kept.push_back(record);
       write_master(kMasterPath, kept);
     }
-    had_master_ = std::filesystem::exists(kMasterPath);
+    had_master_ = master_exists(checker_.get());
     return random_events(random_, reset, serial_);
   }
 
@@ -186,30 +204,43 @@ class CrashSafety : public ::testing::Test {
   // codes, within the millisecond or so that it takes once the window is open; otherwise
   // anywhere in creating or opening the master (a few milliseconds) and the events after it
   // (each well under one). Answers how many times the child told of the open or an event.
+  // On the server, where a connection takes tens of milliseconds, the child is killed only once
+  // it is open, except in creating the master; the events and bulk creation take longer there.
   std::size_t kill_at_random(ChildProcess& child, int round) {
     const bool bulk_first = is_reset(round);
-    if (bulk_first) child.wait_until_reached();
-    const int longest = round < kCreationRounds ? 5'000 : bulk_first ? 1'500 : 30'000;
+    const bool creating = round < kCreationRounds;
+    const bool wait_for_open = bulk_first || (server_ && !creating);
+    if (wait_for_open) child.wait_until_reached();
+    const int longest = creating     ? (server_ ? 60'000 : 5'000)
+                        : bulk_first ? (server_ ? 20'000 : 1'500)
+                                     : 30'000;
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random_)));
     EXPECT_EQ(child.kill_hard(), -1)
         << "the child ended by itself; " << kWindowClosed << " means its window closed on opening";
-    return (bulk_first ? 1 : 0) + child.count_reached();
+    // The server finishes or rolls back the killed child's last transaction on its own time.
+    if (server_) {
+      EXPECT_TRUE(server_->wait_until_program_connections_end());
+    }
+    return (wait_for_open ? 1 : 0) + child.count_reached();
   }
 
-  // After a kill: the master passes SQLite's own check and holds what the finished events made
-  // of it, or what one more event made of it, and nothing in between; it is where the next round
-  // starts. `reached` counts the open and each finished event that the child told.
+  // After a kill: the master passes SQLite's own check (on the local file) and holds what the
+  // finished events made of it, or what one more event made of it, and nothing in between; it is
+  // where the next round starts. `reached` counts the open and each finished event that the child
+  // told.
   void check_master(const std::vector<Event>& events, std::size_t reached) {
     ++figures_.kills;
     if (reached == 0) ++figures_.kills_while_opening;
     const std::size_t finished = reached == 0 ? 0 : reached - 1;
     figures_.events_finished += static_cast<int>(finished);
-    if (!std::filesystem::exists(kMasterPath)) {
+    if (!master_exists(checker_.get())) {
       ASSERT_TRUE(!had_master_ && reached == 0) << "the master is gone";
       return;
     }
-    ASSERT_EQ(integrity_check(kMasterPath), "ok");
+    if (!server_) {
+      ASSERT_EQ(integrity_check(kMasterPath), "ok");
+    }
     const Records found = read_master(kMasterPath);
 
     Records expected = master_;
@@ -229,8 +260,14 @@ class CrashSafety : public ::testing::Test {
     master_ = found;
   }
 
-  // Made by a window of its own, on the local file: the run on the server skips these tests.
-  const Records standard_ = masters_on_server() ? Records{} : standard_categories();
+  // On the server, the master lives in a schema of the test's own; the standard categories are
+  // made there first, and the first round removes them.
+  const std::unique_ptr<ServerSchema> server_ =
+      masters_on_server() ? std::make_unique<ServerSchema>() : nullptr;
+  const bool server_missing_ = server_ && !server_->available();
+  const ServerConnection checker_{server_ && !server_missing_ ? server_->connect_as().release()
+                                                              : nullptr};
+  const Records standard_ = server_missing_ ? Records{} : standard_categories();
   ScratchDirectory scratch_;
   std::mt19937 random_{630};
   int serial_ = 0;
@@ -241,7 +278,8 @@ class CrashSafety : public ::testing::Test {
 
 TEST_F(CrashSafety, AKilledProgramKeepsEveryFinishedEventWholeAndNoEventHalfDone) {
   ASSERT_EQ(standard_.size(), 300U);
-  for (int round = 0; round < kRounds; ++round) {
+  const int rounds = server_ ? kRoundsOnServer : kRounds;
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const std::vector<Event> events = start_round(round);
     ChildProcess child([&events](ChildProcess& self) { work_until_killed(self, events); });
@@ -256,7 +294,7 @@ TEST_F(CrashSafety, AKilledProgramKeepsEveryFinishedEventWholeAndNoEventHalfDone
       figures_.kills, figures_.kills_while_opening, figures_.kills_with_the_event_under_way_done,
       figures_.events_finished, figures_.full_creations_under_way,
       figures_.full_creations_found_whole);
-  EXPECT_GE(figures_.kills, 200);
+  EXPECT_EQ(figures_.kills, rounds);
 }
 
 }  // namespace

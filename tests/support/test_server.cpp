@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace rlz::testing {
 namespace {
@@ -45,6 +47,14 @@ void run_sql(PGconn* connection, const std::string& sql) {
   PQclear(result);
 }
 
+std::string value_of(PGconn* connection, const std::string& sql) {
+  PGresult* result = PQexec(connection, sql.c_str());
+  EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << sql << ": " << PQerrorMessage(connection);
+  std::string value = PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "";
+  PQclear(result);
+  return value;
+}
+
 ServerSchema::ServerSchema() {
   if (cluster_directory().empty()) return;
   static int count = 0;
@@ -73,6 +83,18 @@ ServerConnection ServerSchema::connect_as(std::string_view role) const {
 }
 
 void ServerSchema::run(const std::string& sql) const { run_sql(connect_as().get(), sql); }
+
+bool ServerSchema::wait_until_program_connections_end() const {
+  const std::string count =
+      "SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + schema_ + "'";
+  const ServerConnection connection = connect_as();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (value_of(connection.get(), count) != "0") {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 void ServerSchema::end_program_connections() const {
   run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" +

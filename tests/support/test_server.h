@@ -16,6 +16,8 @@ using ServerConnection = std::unique_ptr<PGconn, ServerConnectionDeleter>;
 
 // Runs `sql` on `connection`; the test fails when it fails.
 void run_sql(PGconn* connection, const std::string& sql);
+// The first value of what `sql` answers on `connection`, empty when it answers no row.
+std::string value_of(PGconn* connection, const std::string& sql);
 
 // A schema of its own on the test run's PostgreSQL cluster (started by CTest before the tests
 // that need it), dropped afterwards. While it lives, the PG* variables point libpq at it, the
@@ -34,6 +36,9 @@ class ServerSchema {
   [[nodiscard]] ServerConnection connect_as(std::string_view role = "rlz") const;
   // Runs `sql` on a connection of its own.
   void run(const std::string& sql) const;
+  // Waits until the server has ended the connections of the program's killed processes, so
+  // that what their last transactions did is settled; false when that takes seconds.
+  [[nodiscard]] bool wait_until_program_connections_end() const;
   // Ends the connections that the program made in this schema, as a server restart would.
   void end_program_connections() const;
   // Cancels the program's statements that wait for a lock, as a server's operator may.

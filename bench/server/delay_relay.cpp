@@ -1,0 +1,110 @@
+#include "server/delay_relay.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace rlz::bench {
+namespace {
+
+bool send_all(int socket, const char* data, ssize_t size) {
+  while (size > 0) {
+    const ssize_t sent = ::send(socket, data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    data += sent;
+    size -= sent;
+  }
+  return true;
+}
+
+int connect_unix(const std::string& path) {
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+}  // namespace
+
+DelayRelay::DelayRelay(std::string unix_socket) : unix_socket_(std::move(unix_socket)) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;  // a free port
+  socklen_t length = sizeof address;
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 16) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("the relay cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { accept_connections(); });
+}
+
+DelayRelay::~DelayRelay() {
+  ::shutdown(listener_, SHUT_RDWR);
+  ::close(listener_);
+  acceptor_.join();
+  // The connections' threads use this object: they end once their clients have hung up.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (carrying_ > 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void DelayRelay::accept_connections() {
+  for (;;) {
+    const int client = ::accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    const int one = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int server = connect_unix(unix_socket_);
+    if (server < 0) {
+      ::close(client);
+      continue;
+    }
+    // The connection's two directions, each on a thread of its own, live as long as it does.
+    auto client_turn = std::make_shared<std::atomic<bool>>(true);
+    carrying_ += 2;
+    std::thread([this, client, server, client_turn] {
+      carry(client, server, true, *client_turn);
+    }).detach();
+    std::thread([this, client, server, client_turn] {
+      carry(server, client, false, *client_turn);
+      ::close(client);
+      ::close(server);
+    }).detach();
+  }
+}
+
+void DelayRelay::carry(int from, int to, bool towards_server, std::atomic<bool>& client_turn) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t received = ::recv(from, buffer, sizeof buffer, 0);
+    if (received <= 0) break;
+    if (towards_server) {
+      if (client_turn.exchange(false)) ++round_trips_;
+    } else {
+      client_turn = true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_.load()));
+    if (!send_all(to, buffer, received)) break;
+  }
+  ::shutdown(to, SHUT_WR);
+  --carrying_;
+}
+
+}  // namespace rlz::bench

@@ -1,0 +1,339 @@
+// Events on a master on a PostgreSQL server, through the entry point against the same statements
+// sent by hand with libpq, with the network between them delayed by a relay of our own. The
+// cluster is the benchmark's own, started and stopped with the test clusters' script.
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/lang/runtime.h"
+#include "platform/lang/text_field.h"
+#include "procedures/controls.h"
+#include "procedures/program.h"
+#include "program/quiet_window.h"
+#include "server/delay_relay.h"
+#include "shell/entry_point.h"
+#include "support/master_file.h"
+#include "support/scratch_directory.h"
+
+namespace rlz::bench {
+namespace {
+
+using procedures::kSlotBNext;
+using procedures::kSlotBUpd;
+using procedures::kSlotGZeikbn;
+using procedures::kSlotPush10;
+
+constexpr int kRecords = 10'000;
+// Delays are one-way, in microseconds.
+constexpr int kDelays[] = {0, 1'000, 5'000};
+
+// The benchmark's own cluster: started before the first benchmark, stopped after the last.
+class Cluster {
+ public:
+  Cluster() : directory_("/tmp/rlz630-pg-bench-" + std::to_string(::getpid())) {
+    if (!control("start")) throw std::runtime_error("the cluster did not start");
+  }
+  ~Cluster() { control("stop"); }
+  Cluster(const Cluster&) = delete;
+  Cluster& operator=(const Cluster&) = delete;
+
+  [[nodiscard]] std::string socket() const { return directory_ + "/.s.PGSQL.5432"; }
+
+ private:
+  // exec: the script's watcher then watches this process and stops the cluster if it dies.
+  bool control(const std::string& action) const {
+    const std::string command =
+        "cd / && exec " RLZ_CLUSTER_SCRIPT " " + action + " " + directory_ + " >/dev/null";
+    return std::system(command.c_str()) == 0;
+  }
+
+  std::string directory_;
+};
+
+DelayRelay* relay = nullptr;
+
+std::string code_text(int code) {
+  std::string text(4, '0');
+  lang::set_unsigned(text, static_cast<unsigned long>(code));
+  return text;
+}
+
+int scattered_code(std::int64_t iteration) {
+  return static_cast<int>((iteration * 7919) % kRecords);
+}
+
+std::vector<int> bulk_codes() {
+  std::vector<int> codes;
+  for (int d1 : {1, 2})
+    for (int d2 : {1, 2, 3, 4, 9})
+      for (int d3 : {1, 2, 3, 7, 8, 9})
+        for (int d4 = 1; d4 <= 5; ++d4) codes.push_back(d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+  return codes;
+}
+
+// The program with its window open on a master of 10,000 records on the server, written once.
+class OpenProgram {
+ public:
+  OpenProgram() {
+    std::filesystem::create_directory("DATA");
+    static bool written = false;
+    if (!written) {
+      std::vector<std::string> records;
+      for (int i = 0; i < kRecords; ++i) {
+        records.push_back(testing::master_record(code_text(i), "NAME", "00500", "S"));
+      }
+      testing::write_master(testing::kMasterPath, records);
+      written = true;
+    }
+    runtime.start(lang::RuntimeSettings{lang::RecordManager::kServer, {}});
+    window.open_form();
+  }
+  void type_code(int code) { window.type_number(kSlotGZeikbn, std::int64_t{code} * 10'000); }
+  testing::ScratchDirectory scratch;
+  lang::Runtime runtime;
+  QuietWindow window{&RLZ630};
+  procedures::Program program{runtime, window};
+  shell::ProgramBinding binding{program};
+};
+
+// A libpq connection of its own, through the relay, sending what the record manager sends.
+class HandSent {
+ public:
+  HandSent() : connection_(PQconnectdb("")) {
+    if (PQstatus(connection_) != CONNECTION_OK)
+      throw std::runtime_error(PQerrorMessage(connection_));
+    PQclear(PQprepare(connection_, "look_up",
+                      "SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2", 2,
+                      nullptr));
+    PQclear(PQprepare(connection_, "next",
+                      "SELECT key, record FROM rlz630_records WHERE file = $1 AND key > $2"
+                      " ORDER BY key LIMIT 1",
+                      2, nullptr));
+    PQclear(PQprepare(connection_, "update",
+                      "UPDATE rlz630_records SET record = $3 WHERE file = $1 AND key = $2", 3,
+                      nullptr));
+    PQclear(PQprepare(connection_, "erase",
+                      "DELETE FROM rlz630_records WHERE file = $1 AND key = $2", 2, nullptr));
+    PQclear(PQprepare(connection_, "insert",
+                      "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
+                      " ON CONFLICT DO NOTHING",
+                      3, nullptr));
+    PQenterPipelineMode(connection_);
+  }
+  ~HandSent() { PQfinish(connection_); }
+  HandSent(const HandSent&) = delete;
+  HandSent& operator=(const HandSent&) = delete;
+
+  // One transaction: BEGIN, the statements, COMMIT, sent at once and answered at once.
+  void transaction(
+      bool read_only,
+      const std::vector<std::pair<const char*, std::vector<std::string>>>& statements) {
+    PQsendQueryParams(connection_,
+                      read_only ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                : "BEGIN ISOLATION LEVEL REPEATABLE READ",
+                      0, nullptr, nullptr, nullptr, nullptr, 0);
+    for (const auto& [name, values] : statements) send(name, values);
+    PQsendQueryParams(connection_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(connection_);
+    drain();
+  }
+
+ private:
+  void send(const char* name, const std::vector<std::string>& values) {
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats(values.size(), 1);
+    for (const std::string& value : values) {
+      pointers.push_back(value.data());
+      lengths.push_back(static_cast<int>(value.size()));
+    }
+    PQsendQueryPrepared(connection_, name, static_cast<int>(values.size()), pointers.data(),
+                        lengths.data(), formats.data(), 1);
+  }
+  void drain() {
+    for (;;) {
+      PGresult* result = PQgetResult(connection_);
+      if (result == nullptr) continue;  // the end of one statement's answers
+      const ExecStatusType status = PQresultStatus(result);
+      PQclear(result);
+      if (status == PGRES_PIPELINE_SYNC) return;
+      if (status == PGRES_FATAL_ERROR) throw std::runtime_error(PQerrorMessage(connection_));
+    }
+  }
+
+  PGconn* connection_;
+};
+
+const std::string kFile = testing::kMasterPath.string();
+
+std::string record_of(int code) { return testing::master_record(code_text(code), "", "00000", ""); }
+
+// Round trips per event, as the relay counted them, and the delay.
+class Counted {
+ public:
+  explicit Counted(benchmark::State& state) : state_(state) {
+    relay->set_one_way_delay_microseconds(static_cast<int>(state.range(0)));
+    before_ = relay->round_trips();
+  }
+  ~Counted() {
+    state_.counters["round_trips"] =
+        static_cast<double>(relay->round_trips() - before_ - left_out_) /
+        static_cast<double>(state_.iterations());
+    relay->set_one_way_delay_microseconds(0);
+  }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+
+  // Outside the timing: its round trips do not count.
+  template <typename Work>
+  void leave_out(Work work) {
+    const std::uint64_t before = relay->round_trips();
+    work();
+    left_out_ += relay->round_trips() - before;
+  }
+
+ private:
+  benchmark::State& state_;
+  std::uint64_t before_ = 0;
+  std::uint64_t left_out_ = 0;
+};
+
+void BM_EntryLookUp(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  const Counted counted(state);
+  for (auto _ : state) {
+    open.type_code(scattered_code(i++));
+    open.window.press_return(kSlotGZeikbn, forms::kEventPictureReturn);
+  }
+}
+
+void BM_HandLookUp(benchmark::State& state) {
+  HandSent hand;
+  std::int64_t i = 0;
+  const Counted counted(state);
+  for (auto _ : state)
+    hand.transaction(true, {{"look_up", {kFile, code_text(scattered_code(i++))}}});
+}
+
+void BM_EntryNext(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  const Counted counted(state);
+  for (auto _ : state) {
+    open.type_code(scattered_code(i++) % (kRecords - 1));
+    open.window.click(kSlotBNext);
+  }
+}
+
+void BM_HandNext(benchmark::State& state) {
+  HandSent hand;
+  std::int64_t i = 0;
+  const Counted counted(state);
+  for (auto _ : state) {
+    hand.transaction(true, {{"next", {kFile, code_text(scattered_code(i++) % (kRecords - 1))}}});
+  }
+}
+
+void BM_EntryUpdate(benchmark::State& state) {
+  OpenProgram open;
+  std::int64_t i = 0;
+  const Counted counted(state);
+  for (auto _ : state) {
+    open.type_code(scattered_code(i++));
+    open.window.click(kSlotBUpd);
+  }
+}
+
+// The read that tells a new code from a known one, and the rewrite, in one transaction.
+void BM_HandUpdate(benchmark::State& state) {
+  HandSent hand;
+  std::int64_t i = 0;
+  const Counted counted(state);
+  for (auto _ : state) {
+    const int code = scattered_code(i++);
+    hand.transaction(false, {{"look_up", {kFile, code_text(code)}},
+                             {"update", {kFile, code_text(code), record_of(code)}}});
+  }
+}
+
+// One statement per bulk creation code, with the code's record when `with_record`.
+std::vector<std::pair<const char*, std::vector<std::string>>> for_each_code(const char* statement,
+                                                                            bool with_record) {
+  std::vector<std::pair<const char*, std::vector<std::string>>> statements;
+  for (int code : bulk_codes()) {
+    std::vector<std::string> values{kFile, code_text(code)};
+    if (with_record) values.push_back(record_of(code));
+    statements.push_back({statement, values});
+  }
+  return statements;
+}
+
+void BM_EntryBulkCreation(benchmark::State& state) {
+  OpenProgram open;
+  HandSent hand;
+  const auto erases = for_each_code("erase", false);
+  Counted counted(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    counted.leave_out([&] { hand.transaction(false, erases); });
+    state.ResumeTiming();
+    open.window.click(kSlotPush10);
+  }
+}
+
+void BM_HandBulkCreation(benchmark::State& state) {
+  OpenProgram open;
+  HandSent hand;
+  const auto erases = for_each_code("erase", false);
+  const auto inserts = for_each_code("insert", true);
+  Counted counted(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    counted.leave_out([&] { hand.transaction(false, erases); });
+    state.ResumeTiming();
+    hand.transaction(false, inserts);
+  }
+}
+
+void delays(benchmark::internal::Benchmark* benchmark) {
+  for (int delay : kDelays) benchmark->Arg(delay);
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_EntryLookUp)->Apply(delays);
+BENCHMARK(BM_HandLookUp)->Apply(delays);
+BENCHMARK(BM_EntryNext)->Apply(delays);
+BENCHMARK(BM_HandNext)->Apply(delays);
+BENCHMARK(BM_EntryUpdate)->Apply(delays);
+BENCHMARK(BM_HandUpdate)->Apply(delays);
+BENCHMARK(BM_EntryBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace rlz::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const rlz::bench::Cluster cluster;
+  rlz::bench::DelayRelay delay_relay(cluster.socket());
+  rlz::bench::relay = &delay_relay;
+  // The program and the hand-sent statements reach the server through the relay, over TCP.
+  ::setenv("PGHOST", "127.0.0.1", 1);
+  ::setenv("PGPORT", std::to_string(delay_relay.port()).c_str(), 1);
+  ::setenv("PGDATABASE", "rlz_test", 1);
+  ::setenv("PGUSER", "rlz", 1);
+  ::setenv("PGSSLMODE", "disable", 1);
+  ::setenv("PGGSSENCMODE", "disable", 1);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
