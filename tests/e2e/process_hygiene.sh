@@ -41,8 +41,10 @@ expect_reported_and_alive() {
 case="standard error closed"
 "$binary" 2>&- &
 app=$!
-sleep 0.5
-[ "$(readlink "/proc/$app/fd/2")" = /dev/null ] || fail "descriptor 2 is $(readlink "/proc/$app/fd/2")"
+# The process opens /dev/null on descriptor 2 first of all; on a loaded machine that can take a while.
+for _ in $(seq 100); do [ "$(readlink "/proc/$app/fd/2")" = /dev/null ] && break; sleep 0.1; done
+descriptor=$(readlink "/proc/$app/fd/2") || true
+[ "$descriptor" = /dev/null ] || fail "descriptor 2 is ${descriptor:-closed}"
 expect_reported_and_alive
 
 case="standard error a pipe without a reader"
