@@ -14,7 +14,7 @@
 namespace rlz::lang {
 namespace {
 
-// The base directory's specification ignores a relative path in the variable.
+// XDG base directories must be absolute: a relative path in the variable is ignored.
 std::filesystem::path state_home() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return state;
