@@ -15,6 +15,7 @@
 #include "platform/lang/text_field.h"
 #include "procedures/controls.h"
 #include "procedures/program.h"
+#include "program/master_codes.h"
 #include "quiet_window.h"
 #include "shell/entry_point.h"
 #include "support/master_file.h"
@@ -29,29 +30,6 @@ using procedures::kSlotBNext;
 using procedures::kSlotBUpd;
 using procedures::kSlotGZeikbn;
 using procedures::kSlotPush10;
-
-constexpr int kRecords = 10'000;
-
-std::string code_text(int code) {
-  std::string text(4, '0');
-  lang::set_unsigned(text, static_cast<unsigned long>(code));
-  return text;
-}
-
-// Codes in a scattered order, so that no benchmark reads the same page over and over.
-int scattered_code(std::int64_t iteration) {
-  return static_cast<int>((iteration * 7919) % kRecords);
-}
-
-// The codes of bulk creation.
-std::vector<int> bulk_codes() {
-  std::vector<int> codes;
-  for (int d1 : {1, 2})
-    for (int d2 : {1, 2, 3, 4, 9})
-      for (int d3 : {1, 2, 3, 7, 8, 9})
-        for (int d4 = 1; d4 <= 5; ++d4) codes.push_back(d1 * 1000 + d2 * 100 + d3 * 10 + d4);
-  return codes;
-}
 
 // The program with its window open on a master in a scratch directory: by default all 10,000
 // codes, or every `spacing`-th code up to `count` records.

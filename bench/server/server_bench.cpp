@@ -17,6 +17,7 @@
 #include "platform/lang/text_field.h"
 #include "procedures/controls.h"
 #include "procedures/program.h"
+#include "program/master_codes.h"
 #include "program/quiet_window.h"
 #include "server/delay_relay.h"
 #include "shell/entry_point.h"
@@ -31,7 +32,6 @@ using procedures::kSlotBUpd;
 using procedures::kSlotGZeikbn;
 using procedures::kSlotPush10;
 
-constexpr int kRecords = 10'000;
 // Delays are one-way, in microseconds.
 constexpr int kDelays[] = {0, 1'000, 5'000};
 
@@ -59,25 +59,6 @@ class Cluster {
 };
 
 DelayRelay* relay = nullptr;
-
-std::string code_text(int code) {
-  std::string text(4, '0');
-  lang::set_unsigned(text, static_cast<unsigned long>(code));
-  return text;
-}
-
-int scattered_code(std::int64_t iteration) {
-  return static_cast<int>((iteration * 7919) % kRecords);
-}
-
-std::vector<int> bulk_codes() {
-  std::vector<int> codes;
-  for (int d1 : {1, 2})
-    for (int d2 : {1, 2, 3, 4, 9})
-      for (int d3 : {1, 2, 3, 7, 8, 9})
-        for (int d4 = 1; d4 <= 5; ++d4) codes.push_back(d1 * 1000 + d2 * 100 + d3 * 10 + d4);
-  return codes;
-}
 
 // The program with its window open on a master of 10,000 records on the server, written once.
 class OpenProgram {
