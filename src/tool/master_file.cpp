@@ -29,10 +29,7 @@ enum Status : long {
 MasterFile::MasterFile(std::string name)
     : name_(std::move(name)), path_(files::host_path_of(name_).value_or(name_)) {}
 
-bool MasterFile::on_server() const {
-  const auto end = name_.find_last_not_of(' ');
-  return end != std::string::npos && std::string_view(name_).substr(0, end + 1).ends_with(",BTRV");
-}
+bool MasterFile::on_server() const { return files::names_server_file(name_); }
 
 bool MasterFile::refuse_on_server(std::string_view work) const {
   if (!on_server()) return false;
