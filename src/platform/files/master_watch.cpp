@@ -44,8 +44,9 @@ bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) 
       file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) == SQLITE_OK &&
       region != nullptr) {
     const auto* bytes = static_cast<const volatile unsigned char*>(region);
-    seen.checkpoints = {word_at(bytes, kSaltOffset), word_at(bytes, kSaltOffset + 4),
-                        word_at(bytes, kBackfillOffset), word_at(bytes, kBackfillAttemptedOffset)};
+    seen.checkpoints = {{word_at(bytes, kSaltOffset), word_at(bytes, kSaltOffset + 4)},
+                        word_at(bytes, kBackfillOffset),
+                        word_at(bytes, kBackfillAttemptedOffset)};
   }
   return true;
 }
@@ -73,7 +74,12 @@ Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
     return replaced;
   }
   const bool file_changed = now.size != seen_.size || !same_time(now.modified, seen_.modified);
-  if (file_changed && now.checkpoints == seen_.checkpoints) return replaced;
+  // The file is read before the index, so a checkpoint that wrote what this sees has at least
+  // set out its copy by the time the index is read.
+  if (file_changed && now.checkpoints == seen_.checkpoints &&
+      !now.checkpoints.checkpoint_unfinished()) {
+    return replaced;
+  }
   seen_ = now;
   return {};
 }

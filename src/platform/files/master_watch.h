@@ -29,7 +29,15 @@ class MasterWatch {
  private:
   // The index's record of the log's generation and of how much of it is copied into the file:
   // any program's checkpoint changes it, and only a checkpoint writes into the file.
-  using CheckpointMark = std::array<std::uint32_t, 4>;
+  struct CheckpointMark {
+    std::array<std::uint32_t, 2> salts{};
+    std::uint32_t backfilled = 0;
+    std::uint32_t backfill_attempted = 0;
+    bool operator==(const CheckpointMark&) const = default;
+    // A checkpoint sets out what it will copy before it writes into the file and says what it
+    // copied only after: between the two the file changes under an unchanged mark.
+    [[nodiscard]] bool checkpoint_unfinished() const { return backfill_attempted != backfilled; }
+  };
 
   struct Seen {
     dev_t index_device = 0;

@@ -2,9 +2,15 @@
 // removed, or its shared-memory index removed and the master opened anew by another program.
 // The next event is refused with 95 before it reads or writes anything, and the file under the
 // master's name keeps what was put there.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -126,6 +132,42 @@ TEST(MasterIndexRemoved, ASecondProgramsChangeIsKeptAndTheFirstIsRefused) {
   EXPECT_EQ(after.file.read_key(), Condition::kNone) << "the second program's change is kept";
   after.put("0900");
   EXPECT_EQ(after.file.read_key(), Condition::kInvalidKey);
+}
+
+// Another program's checkpoint writes into the master before it records in the index what it
+// copied; seen between the two, the changed master must not be taken for one copied over.
+TEST(MasterWrittenByACheckpointUnderWay, IsNotTakenForAReplacedMaster) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("S0000ZR.DAT");
+  make_master(path, {"0100"});
+  Master master;
+  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
+  master.put("0200");
+  ASSERT_EQ(master.file.write(), Condition::kNone);
+  master.file.end_event();
+
+  // As the other program has the index while it copies: the copy set out, not yet recorded.
+  constexpr std::size_t kBackfillAttemptedOffset = 128;
+  const int index = ::open((path + "-shm").c_str(), O_RDWR);
+  ASSERT_GE(index, 0);
+  void* region = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, index, 0);
+  ASSERT_NE(region, MAP_FAILED);
+  auto* attempted = static_cast<unsigned char*>(region) + kBackfillAttemptedOffset;
+  std::uint32_t recorded = 0;
+  std::memcpy(&recorded, attempted, sizeof recorded);
+  const std::uint32_t set_out = recorded + 1;
+  std::memcpy(attempted, &set_out, sizeof set_out);
+  master.put("0100");
+  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kNone);
+  master.file.end_event();
+  // The copy goes on into the master, and this program's next event comes before it ends.
+  const timespec written_now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), written_now, 0), 0);
+  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kNone);
+  master.file.end_event();
+  std::memcpy(attempted, &recorded, sizeof recorded);
+  ::munmap(region, 4096);
+  ::close(index);
 }
 
 }  // namespace
