@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # The libraries come from the binaries (dpkg-shlibdeps, appended to this list); the window draws its
 # texts in IPA's proportional gothic, which no library names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# libpq is loaded only for a master on a server, so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libpq5")
 # The launcher shows its failures in a dialog when zenity is there, else only on standard error.
 # Only suggested: with its own recommendations it would bring some 190 packages to a workstation.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity")

@@ -23,7 +23,7 @@ cpack -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cp
 deb=$scratch/out/rlz630_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "no package at $deb" >&2; ls "$scratch/out" >&2; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-ipafont-gothic libqt6widgets6 libsqlite3-0; do
+for needed in fonts-ipafont-gothic libpq5 libqt6widgets6 libsqlite3-0; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "Depends lacks $needed: $depends"
 done

@@ -21,6 +21,7 @@ enum class FailureCause : std::uint8_t {
   kChangedSinceRead,  // another window changed the record after this one read it
   kServerUnreachable,  // the master's server could not be reached, or broke the work off
   kServerRefused,      // the server refused the login, the rights or the tables it holds
+  kServerClientMissing,  // this machine lacks the library that talks to the master's server
 };
 
 // One run-time message as data: whoever shows it words it in the operator's language.

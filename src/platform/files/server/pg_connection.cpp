@@ -34,37 +34,42 @@ FileStatus status_of(std::string_view sqlstate) {
 }  // namespace
 
 Outcome Connection::connect() {
+  std::string why;
+  if (!load_libpq(why)) {
+    return {FileStatus::kIoError, "the PostgreSQL client library could not be loaded: " + why,
+            FailureCause::kServerClientMissing};
+  }
   // Only libpq's own defaults, the service file and the PG* variables decide where to connect.
   const char* const keywords[] = {"fallback_application_name", nullptr};
   const char* const values[] = {"rlz630", nullptr};
-  connection_.reset(PQconnectdbParams(keywords, values, 0));
+  connection_.reset(libpq().PQconnectdbParams(keywords, values, 0));
   if (!connection_) return {FileStatus::kIoError, "out of memory for a server connection"};
-  if (PQstatus(connection_.get()) == CONNECTION_OK) return {};
+  if (libpq().PQstatus(connection_.get()) == CONNECTION_OK) return {};
   // The server asked for a password and had none, or refused the one it got.
-  const bool refused = PQconnectionNeedsPassword(connection_.get()) != 0 ||
-                       PQconnectionUsedPassword(connection_.get()) != 0;
+  const bool refused = libpq().PQconnectionNeedsPassword(connection_.get()) != 0 ||
+                       libpq().PQconnectionUsedPassword(connection_.get()) != 0;
   Outcome outcome{refused ? FileStatus::kNoPermission : FileStatus::kIoError,
-                  first_line(PQerrorMessage(connection_.get())),
+                  first_line(libpq().PQerrorMessage(connection_.get())),
                   refused ? FailureCause::kServerRefused : FailureCause::kServerUnreachable};
   connection_.reset();
   return outcome;
 }
 
 bool Connection::is_lost() const {
-  return !connection_ || PQstatus(connection_.get()) != CONNECTION_OK;
+  return !connection_ || libpq().PQstatus(connection_.get()) != CONNECTION_OK;
 }
 
 PGTransactionStatusType Connection::transaction_status() const {
-  return connection_ ? PQtransactionStatus(connection_.get()) : PQTRANS_UNKNOWN;
+  return connection_ ? libpq().PQtransactionStatus(connection_.get()) : PQTRANS_UNKNOWN;
 }
 
-Result Connection::run(const char* sql) { return Result(PQexec(connection_.get(), sql)); }
+Result Connection::run(const char* sql) { return Result(libpq().PQexec(connection_.get(), sql)); }
 
 Result Connection::run(const char* sql, std::initializer_list<std::span<const char>> parameters) {
-  if (!send(sql, parameters)) return Result(PQgetResult(connection_.get()));
-  Result answer(PQgetResult(connection_.get()));
+  if (!send(sql, parameters)) return Result(libpq().PQgetResult(connection_.get()));
+  Result answer(libpq().PQgetResult(connection_.get()));
   // The answer of one statement ends with a null one; a lost connection gives no more.
-  while (PGresult* more = PQgetResult(connection_.get())) PQclear(more);
+  while (PGresult* more = libpq().PQgetResult(connection_.get())) libpq().PQclear(more);
   return answer;
 }
 
@@ -76,31 +81,31 @@ bool Connection::send(const char* sql, std::initializer_list<std::span<const cha
     values.push_back(parameter.data());
     lengths.push_back(static_cast<int>(parameter.size()));
   }
-  return PQsendQueryParams(connection_.get(), sql, static_cast<int>(parameters.size()), nullptr,
+  return libpq().PQsendQueryParams(connection_.get(), sql, static_cast<int>(parameters.size()), nullptr,
                            values.data(), lengths.data(), formats.data(), 1) == 1;
 }
 
 Result Connection::next_answer() {
-  Result answer(PQgetResult(connection_.get()));
-  if (answer) PQclear(PQgetResult(connection_.get()));  // the null that ends the statement's
+  Result answer(libpq().PQgetResult(connection_.get()));
+  if (answer) libpq().PQclear(libpq().PQgetResult(connection_.get()));  // the null that ends the statement's
   return answer;
 }
 
 Result Connection::run_after(const char* first, const char* sql,
                              std::initializer_list<std::span<const char>> parameters) {
   PGconn* connection = connection_.get();
-  if (PQenterPipelineMode(connection) != 1) return Result();
+  if (libpq().PQenterPipelineMode(connection) != 1) return Result();
   Result first_answer;
   Result answer;
-  if (send(first, {}) && send(sql, parameters) && PQpipelineSync(connection) == 1) {
+  if (send(first, {}) && send(sql, parameters) && libpq().PQpipelineSync(connection) == 1) {
     first_answer = next_answer();
     if (first_answer) answer = next_answer();
     // Up to the end of the pipeline; nothing more comes on a lost connection.
-    while (Result rest{PQgetResult(connection)}) {
-      if (PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC) break;
+    while (Result rest{libpq().PQgetResult(connection)}) {
+      if (libpq().PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC) break;
     }
   }
-  PQexitPipelineMode(connection);
+  libpq().PQexitPipelineMode(connection);
   if (!succeeded(first_answer.get())) return first_answer;
   return answer;
 }
@@ -109,29 +114,29 @@ Outcome Connection::failure(const PGresult* result) const {
   if (is_lost()) {
     return {FileStatus::kIoError,
             "the connection to the server was lost: " +
-                first_line(connection_ ? PQerrorMessage(connection_.get()) : nullptr),
+                first_line(connection_ ? libpq().PQerrorMessage(connection_.get()) : nullptr),
             FailureCause::kServerUnreachable};
   }
   if (result == nullptr) {
-    return {FileStatus::kIoError, first_line(PQerrorMessage(connection_.get())),
+    return {FileStatus::kIoError, first_line(libpq().PQerrorMessage(connection_.get())),
             FailureCause::kServerUnreachable};
   }
-  const char* sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const char* sqlstate = libpq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
   const std::string_view code = sqlstate != nullptr ? sqlstate : "";
   // The primary message only: the detail line may quote a key.
   return {status_of(code),
-          std::string(code) + " " + first_line(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)),
+          std::string(code) + " " + first_line(libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)),
           cause_of(code)};
 }
 
 bool succeeded(const PGresult* result) {
-  const ExecStatusType status = PQresultStatus(result);
+  const ExecStatusType status = libpq().PQresultStatus(result);
   return result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
 }
 
 std::span<const char> field(const PGresult* result, int row, int column) {
-  return {PQgetvalue(result, row, column),
-          static_cast<std::size_t>(PQgetlength(result, row, column))};
+  return {libpq().PQgetvalue(result, row, column),
+          static_cast<std::size_t>(libpq().PQgetlength(result, row, column))};
 }
 
 }  // namespace rlz::files::server

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <libpq-fe.h>
+#include "platform/files/server/libpq.h"
 
 #include <initializer_list>
 #include <memory>
@@ -11,7 +11,7 @@
 namespace rlz::files::server {
 
 struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
+  void operator()(PGresult* result) const { libpq().PQclear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -47,7 +47,7 @@ class Connection {
   Result next_answer();
 
   struct ConnectionDeleter {
-    void operator()(PGconn* connection) const { PQfinish(connection); }
+    void operator()(PGconn* connection) const { libpq().PQfinish(connection); }
   };
   std::unique_ptr<PGconn, ConnectionDeleter> connection_;
 };

@@ -14,6 +14,7 @@ namespace rlz::files {
 namespace {
 
 using server::Connection;
+using server::libpq;
 using server::Result;
 using server::succeeded;
 
@@ -39,7 +40,7 @@ std::string local_time_of(std::int64_t milliseconds) {
 }
 
 std::optional<std::string> image_of(const PGresult* result, int row, int column) {
-  if (PQgetisnull(result, row, column) != 0) return std::nullopt;
+  if (libpq().PQgetisnull(result, row, column) != 0) return std::nullopt;
   return text_of(server::field(result, row, column));
 }
 
@@ -55,7 +56,7 @@ Outcome read_server_change_history(std::string_view name, std::vector<RecordChan
 
   const Result rows = connection.run(kHistorySql, {name});
   if (!succeeded(rows.get())) return connection.failure(rows.get());
-  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+  for (int row = 0; row < libpq().PQntuples(rows.get()); ++row) {
     const auto column = [&](int number) { return text_of(server::field(rows.get(), row, number)); };
     changes.push_back({
         .number = std::stoll(column(0)),

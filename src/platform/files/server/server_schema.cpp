@@ -55,7 +55,7 @@ constexpr const char* kAddFileSql =
 
 // A truth value of an answer in text format.
 bool is_true(const PGresult* result, int row, int column) {
-  return std::string_view(PQgetvalue(result, row, column)) == "t";
+  return std::string_view(libpq().PQgetvalue(result, row, column)) == "t";
 }
 
 // The tables when the role may use them as `mode` asks; kNotFound when there are none.
@@ -63,12 +63,12 @@ bool is_true(const PGresult* result, int row, int column) {
 Outcome check_tables(Connection& connection, OpenMode mode, bool& history) {
   const Result tables = connection.run(kTablesSql);
   if (!succeeded(tables.get())) return connection.failure(tables.get());
-  const int found = PQntuples(tables.get());
+  const int found = libpq().PQntuples(tables.get());
   if (found == 0) return {FileStatus::kNotFound, "the server holds no files of this program"};
   history = false;
   int record_tables = 0;
   for (int row = 0; row < found; ++row) {
-    const std::string table = PQgetvalue(tables.get(), row, 0);
+    const std::string table = libpq().PQgetvalue(tables.get(), row, 0);
     if (!is_true(tables.get(), row, 1)) {
       return {FileStatus::kWrongOrganisation, "the table " + table + " is not this program's",
               lang::FailureCause::kServerRefused};
@@ -95,7 +95,7 @@ Outcome check_tables(Connection& connection, OpenMode mode, bool& history) {
 Outcome check_file(Connection& connection, std::span<const char> name) {
   const Result file = connection.run(kFileSql, {name});
   if (!succeeded(file.get())) return connection.failure(file.get());
-  if (PQntuples(file.get()) == 0) return {FileStatus::kNotFound, "no such file on the server"};
+  if (libpq().PQntuples(file.get()) == 0) return {FileStatus::kNotFound, "no such file on the server"};
   return {};
 }
 

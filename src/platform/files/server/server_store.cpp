@@ -12,6 +12,7 @@ namespace rlz::files {
 namespace {
 
 using server::Connection;
+using server::libpq;
 using server::Result;
 using server::succeeded;
 
@@ -69,7 +70,7 @@ class ServerStore final : public RecordStore {
     const Outcome outcome =
         run_in_event(kFindSql[static_cast<std::size_t>(relation)], {name_, key}, found);
     if (!outcome.ok()) return outcome;
-    if (PQntuples(found.get()) == 0) return {FileStatus::kNoRecord, {}};
+    if (libpq().PQntuples(found.get()) == 0) return {FileStatus::kNoRecord, {}};
     const auto record = server::field(found.get(), 0, 1);
     const auto stored_key = server::field(found.get(), 0, 0);
     found_key.assign(stored_key.begin(), stored_key.end());
@@ -159,7 +160,7 @@ class ServerStore final : public RecordStore {
   }
 
   static Outcome changed_one(PGresult* result, FileStatus when_none) {
-    if (std::string_view(PQcmdTuples(result)) == "0") {
+    if (std::string_view(libpq().PQcmdTuples(result)) == "0") {
       return {when_none, {}};
     }
     return {};

@@ -75,6 +75,10 @@ QString RuntimeMessageText::what_to_do(const RuntimeMessage& message) {
           "The master's server refused this workstation: its login, its rights on the master's "
           "tables, or tables of the same names that are not this program's. Nothing was changed; "
           "ask your administrator.");
+    case FailureCause::kServerClientMissing:
+      return tr(
+          "This workstation lacks the PostgreSQL client library (package libpq5) that the "
+          "master's server needs. Ask your administrator to install it.");
     case FailureCause::kByStatus: break;
   }
   switch (message.status) {

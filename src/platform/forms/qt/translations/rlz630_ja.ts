@@ -68,6 +68,10 @@
         <translation>マスタのサーバーがこの端末を受け付けませんでした（ログイン、マスタの表への権限、またはこのプログラムのものではない同名の表）。何も変更していません。管理者に連絡してください。</translation>
     </message>
     <message>
+        <source>This workstation lacks the PostgreSQL client library (package libpq5) that the master&apos;s server needs. Ask your administrator to install it.</source>
+        <translation>この端末には、マスタのサーバーに接続するためのクライアントライブラリが入っていません。管理者に導入を依頼してください（ライブラリの名前は下の詳細にあります）。</translation>
+    </message>
+    <message>
         <source>The file is damaged or is not a master of this program, or the disk is full or failing; the file was left as it was. Check the free space on the disk; if that is not it, restore the master from a backup or ask your administrator.</source>
         <translation>ファイルが壊れているか、このプログラムのマスタではありません。あるいはディスクがいっぱいか故障しています。ファイルは元のままです。ディスクの空き容量を確かめ、それが原因でなければ、バックアップからマスタを戻すか管理者に連絡してください。</translation>
     </message>
