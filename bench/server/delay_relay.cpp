@@ -7,9 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace rlz::bench {
 namespace {
@@ -35,6 +40,42 @@ int connect_unix(const std::string& path) {
   }
   return socket;
 }
+
+// The bytes of one direction on their way: each chunk leaves the delay after it came, however
+// many follow it, as on a network with latency (not a slow one).
+class DelayLine {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  void push(Clock::time_point due, std::vector<char> bytes) {
+    const std::lock_guard lock(mutex_);
+    chunks_.emplace_back(due, std::move(bytes));
+    changed_.notify_one();
+  }
+  void close() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_one();
+  }
+  // The next chunk once it is due; false when the line is closed and empty.
+  bool pop(std::vector<char>& bytes) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || !chunks_.empty(); });
+    if (chunks_.empty()) return false;
+    const Clock::time_point due = chunks_.front().first;
+    bytes = std::move(chunks_.front().second);
+    chunks_.pop_front();
+    lock.unlock();
+    std::this_thread::sleep_until(due);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<Clock::time_point, std::vector<char>>> chunks_;
+  bool closed_ = false;
+};
 
 }  // namespace
 
@@ -91,6 +132,14 @@ void DelayRelay::accept_connections() {
 }
 
 void DelayRelay::carry(int from, int to, bool towards_server, std::atomic<bool>& client_turn) {
+  DelayLine line;
+  std::thread sender([&line, to] {
+    std::vector<char> bytes;
+    while (line.pop(bytes)) {
+      if (!send_all(to, bytes.data(), static_cast<ssize_t>(bytes.size()))) break;
+    }
+    ::shutdown(to, SHUT_WR);
+  });
   char buffer[65536];
   for (;;) {
     const ssize_t received = ::recv(from, buffer, sizeof buffer, 0);
@@ -100,10 +149,11 @@ void DelayRelay::carry(int from, int to, bool towards_server, std::atomic<bool>&
     } else {
       client_turn = true;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_.load()));
-    if (!send_all(to, buffer, received)) break;
+    line.push(DelayLine::Clock::now() + std::chrono::microseconds(delay_.load()),
+              std::vector<char>(buffer, buffer + received));
   }
-  ::shutdown(to, SHUT_WR);
+  line.close();
+  sender.join();
   --carrying_;
 }
 

@@ -9,8 +9,8 @@
 namespace rlz::bench {
 
 // A TCP relay on 127.0.0.1 in front of a server's Unix socket, as a network between a
-// workstation and the office's server: each chunk waits `delay` in each direction before it
-// goes on. It counts round trips: a client's sending that follows the server's answer (or opens
+// workstation and the office's server: every byte arrives `delay` after it was sent, in each
+// direction. It counts round trips: a client's sending that follows the server's answer (or opens
 // the connection) is one.
 class DelayRelay {
  public:

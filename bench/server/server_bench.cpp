@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/server/server_statements.h"
 #include "platform/lang/runtime.h"
 #include "platform/lang/text_field.h"
 #include "procedures/controls.h"
@@ -85,46 +86,47 @@ class OpenProgram {
   shell::ProgramBinding binding{program};
 };
 
-// A libpq connection of its own, through the relay, sending what the record manager sends.
+namespace sql = files::server::statements;
+
+// How the hand-sent statements of one transaction go: all in one round trip, or each answered
+// before the next is sent, as a client without libpq's pipeline mode sends them.
+enum class Sending : std::uint8_t { kOnePipeline, kStepByStep };
+
+// A libpq connection of its own, through the relay, sending the record manager's statements
+// (an update with its line of the change history) or plain inserts.
 class HandSent {
  public:
   HandSent() : connection_(PQconnectdb("")) {
     if (PQstatus(connection_) != CONNECTION_OK)
       throw std::runtime_error(PQerrorMessage(connection_));
-    PQclear(PQprepare(connection_, "look_up",
-                      "SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2", 2,
-                      nullptr));
-    PQclear(PQprepare(connection_, "next",
-                      "SELECT key, record FROM rlz630_records WHERE file = $1 AND key > $2"
-                      " ORDER BY key LIMIT 1",
-                      2, nullptr));
-    PQclear(PQprepare(connection_, "update",
-                      "UPDATE rlz630_records SET record = $3 WHERE file = $1 AND key = $2", 3,
-                      nullptr));
-    PQclear(PQprepare(connection_, "erase",
-                      "DELETE FROM rlz630_records WHERE file = $1 AND key = $2", 2, nullptr));
-    PQclear(PQprepare(connection_, "insert",
-                      "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
-                      " ON CONFLICT DO NOTHING",
-                      3, nullptr));
+    prepare("look_up", sql::kFindSql[0], 2);
+    prepare("next", sql::kFindSql[1], 2);
+    prepare("update", sql::kUpdateSql, 6);
+    prepare("insert",
+            "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
+            " ON CONFLICT DO NOTHING",
+            3);
+    prepare("erase", "DELETE FROM rlz630_records WHERE file = $1 AND key = $2", 2);
     PQenterPipelineMode(connection_);
   }
   ~HandSent() { PQfinish(connection_); }
   HandSent(const HandSent&) = delete;
   HandSent& operator=(const HandSent&) = delete;
 
-  // One transaction: BEGIN, the statements, COMMIT, sent at once and answered at once.
-  void transaction(
-      bool read_only,
-      const std::vector<std::pair<const char*, std::vector<std::string>>>& statements) {
-    PQsendQueryParams(connection_,
-                      read_only ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
-                                : "BEGIN ISOLATION LEVEL REPEATABLE READ",
-                      0, nullptr, nullptr, nullptr, nullptr, 0);
-    for (const auto& [name, values] : statements) send(name, values);
+  // One transaction: BEGIN, the statements, COMMIT.
+  void transaction(bool read_only,
+                   const std::vector<std::pair<const char*, std::vector<std::string>>>& statements,
+                   Sending sending = Sending::kOnePipeline) {
+    const bool step_by_step = sending == Sending::kStepByStep;
+    PQsendQueryParams(connection_, read_only ? sql::kBeginReadingSql : sql::kBeginWritingSql, 0,
+                      nullptr, nullptr, nullptr, nullptr, 0);
+    if (step_by_step) sync();
+    for (const auto& [name, values] : statements) {
+      send(name, values);
+      if (step_by_step) sync();
+    }
     PQsendQueryParams(connection_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQpipelineSync(connection_);
-    drain();
+    sync();
   }
 
  private:
@@ -138,6 +140,14 @@ class HandSent {
     }
     PQsendQueryPrepared(connection_, name, static_cast<int>(values.size()), pointers.data(),
                         lengths.data(), formats.data(), 1);
+  }
+  void prepare(const char* name, const char* statement, int parameters) {
+    PQclear(PQprepare(connection_, name, statement, parameters, nullptr));
+  }
+  // Sends what is queued and takes its answers.
+  void sync() {
+    PQpipelineSync(connection_);
+    drain();
   }
   void drain() {
     for (;;) {
@@ -156,6 +166,19 @@ class HandSent {
 const std::string kFile = testing::kMasterPath.string();
 
 std::string record_of(int code) { return testing::master_record(code_text(code), "", "00000", ""); }
+
+// The values of a change's line of the change history that the record manager sends.
+const std::vector<std::string> kIdentity = {"operator", "workstation", "rlz630"};
+
+std::vector<std::string> change_values(int code) {
+  std::vector<std::string> values{kFile, code_text(code), record_of(code)};
+  values.insert(values.end(), kIdentity.begin(), kIdentity.end());
+  return values;
+}
+
+Sending sending_of(const benchmark::State& state) {
+  return state.range(1) != 0 ? Sending::kStepByStep : Sending::kOnePipeline;
+}
 
 // Round trips per event, as the relay counted them, and the delay.
 class Counted {
@@ -201,8 +224,10 @@ void BM_HandLookUp(benchmark::State& state) {
   HandSent hand;
   std::int64_t i = 0;
   const Counted counted(state);
-  for (auto _ : state)
-    hand.transaction(true, {{"look_up", {kFile, code_text(scattered_code(i++))}}});
+  for (auto _ : state) {
+    hand.transaction(true, {{"look_up", {kFile, code_text(scattered_code(i++))}}},
+                     sending_of(state));
+  }
 }
 
 void BM_EntryNext(benchmark::State& state) {
@@ -220,7 +245,8 @@ void BM_HandNext(benchmark::State& state) {
   std::int64_t i = 0;
   const Counted counted(state);
   for (auto _ : state) {
-    hand.transaction(true, {{"next", {kFile, code_text(scattered_code(i++) % (kRecords - 1))}}});
+    hand.transaction(true, {{"next", {kFile, code_text(scattered_code(i++) % (kRecords - 1))}}},
+                     sending_of(state));
   }
 }
 
@@ -241,27 +267,30 @@ void BM_HandUpdate(benchmark::State& state) {
   const Counted counted(state);
   for (auto _ : state) {
     const int code = scattered_code(i++);
-    hand.transaction(false, {{"look_up", {kFile, code_text(code)}},
-                             {"update", {kFile, code_text(code), record_of(code)}}});
+    hand.transaction(false,
+                     {{"look_up", {kFile, code_text(code)}}, {"update", change_values(code)}},
+                     sending_of(state));
   }
 }
 
-// One statement per bulk creation code, with the code's record when `with_record`.
-std::vector<std::pair<const char*, std::vector<std::string>>> for_each_code(const char* statement,
-                                                                            bool with_record) {
+// One statement per bulk creation code, with the values that `values_of` gives the code.
+std::vector<std::pair<const char*, std::vector<std::string>>> for_each_code(
+    const char* statement, std::vector<std::string> (*values_of)(int code)) {
   std::vector<std::pair<const char*, std::vector<std::string>>> statements;
-  for (int code : bulk_codes()) {
-    std::vector<std::string> values{kFile, code_text(code)};
-    if (with_record) values.push_back(record_of(code));
-    statements.push_back({statement, values});
-  }
+  for (int code : bulk_codes()) statements.push_back({statement, values_of(code)});
   return statements;
+}
+
+std::vector<std::string> key_values(int code) { return {kFile, code_text(code)}; }
+
+std::vector<std::string> record_values(int code) {
+  return {kFile, code_text(code), record_of(code)};
 }
 
 void BM_EntryBulkCreation(benchmark::State& state) {
   OpenProgram open;
   HandSent hand;
-  const auto erases = for_each_code("erase", false);
+  const auto erases = for_each_code("erase", key_values);
   Counted counted(state);
   for (auto _ : state) {
     state.PauseTiming();
@@ -274,8 +303,8 @@ void BM_EntryBulkCreation(benchmark::State& state) {
 void BM_HandBulkCreation(benchmark::State& state) {
   OpenProgram open;
   HandSent hand;
-  const auto erases = for_each_code("erase", false);
-  const auto inserts = for_each_code("insert", true);
+  const auto erases = for_each_code("erase", key_values);
+  const auto inserts = for_each_code("insert", record_values);
   Counted counted(state);
   for (auto _ : state) {
     state.PauseTiming();
@@ -290,12 +319,18 @@ void delays(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMicrosecond);
 }
 
+// Each delay, with the hand-sent statements in one pipeline (0) and step by step (1).
+void delays_and_sending(benchmark::internal::Benchmark* benchmark) {
+  for (int delay : kDelays) benchmark->Args({delay, 0})->Args({delay, 1});
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(BM_EntryLookUp)->Apply(delays);
-BENCHMARK(BM_HandLookUp)->Apply(delays);
+BENCHMARK(BM_HandLookUp)->Apply(delays_and_sending);
 BENCHMARK(BM_EntryNext)->Apply(delays);
-BENCHMARK(BM_HandNext)->Apply(delays);
+BENCHMARK(BM_HandNext)->Apply(delays_and_sending);
 BENCHMARK(BM_EntryUpdate)->Apply(delays);
-BENCHMARK(BM_HandUpdate)->Apply(delays);
+BENCHMARK(BM_HandUpdate)->Apply(delays_and_sending);
 BENCHMARK(BM_EntryBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -194,6 +195,74 @@ TEST_F(ServerStore, AnEventIsSeenByOthersOnlyWhenItEnds) {
   EXPECT_TRUE(stored("0001").empty());
 }
 
+// An event learns the file's keys a run at a time from the first it needs; statuses must hold
+// before, within and beyond the runs, in a file of more keys than one run holds.
+TEST_F(ServerStore, ChangesTellTheirStatusAcrossTheRunsOfKeysAnEventLearns) {
+  OpenedStore made = open(OpenMode::kOutput);
+  ASSERT_TRUE(made.store);
+  char code[8];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(code, sizeof code, "%04d", i);
+    ASSERT_TRUE(made.store->insert(bytes(code), record_of(code, 'a')).ok());
+  }
+  ASSERT_TRUE(made.store->end_event().ok());
+
+  auto store = open(OpenMode::kInputOutput).store;
+  EXPECT_TRUE(store->erase(bytes("0100")).ok());
+  EXPECT_EQ(store->insert(bytes("4900"), record_of("4900", 'x')).status, FileStatus::kDuplicateKey);
+  EXPECT_EQ(store->insert(bytes("0050"), record_of("0050", 'x')).status, FileStatus::kDuplicateKey);
+  EXPECT_TRUE(store->insert(bytes("5000"), record_of("5000", 'b')).ok());
+  EXPECT_TRUE(store->update(bytes("4999"), record_of("4999", 'b')).ok());
+  EXPECT_EQ(store->erase(bytes("0100")).status, FileStatus::kNoRecord);
+  EXPECT_TRUE(store->insert(bytes("0100"), record_of("0100", 'b')).ok());
+  ASSERT_TRUE(store->end_event().ok());
+  EXPECT_EQ(stored("0100")[10], 'b');
+  EXPECT_EQ(stored("4900")[10], 'a');
+  EXPECT_EQ(stored("4999")[10], 'b');
+  EXPECT_EQ(stored("5000")[10], 'b');
+}
+
+// A change's status comes from the keys the event learned; another workstation that changes
+// the record after that must make the event fail as a whole, never store a change on a wrong
+// status.
+struct ChangedMeanwhile {
+  std::string_view situation;
+  const char* other_workstation;  // what another workstation does to record 0002 meanwhile
+  Outcome (*change)(RecordStore& store);
+};
+
+void PrintTo(const ChangedMeanwhile& c, std::ostream* out) { *out << c.situation; }
+
+class ServerStoreChangedMeanwhile : public ServerStore,
+                                    public ::testing::WithParamInterface<ChangedMeanwhile> {};
+
+TEST_P(ServerStoreChangedMeanwhile, RefusesTheWholeEventAndKeepsTheOtherChange) {
+  auto store = make_file({"0001"});
+  ASSERT_TRUE(store->insert(bytes("0003"), record_of("0003", 'c')).ok());  // learns the keys
+  run(GetParam().other_workstation);
+  ASSERT_TRUE(GetParam().change(*store).ok());
+  const Outcome outcome = store->end_event();
+  EXPECT_EQ(outcome.status, FileStatus::kLocked);
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
+  EXPECT_TRUE(stored("0003").empty());
+}
+
+const ChangedMeanwhile kChangedMeanwhile[] = {
+    {"InsertedMeanwhile",
+     "INSERT INTO rlz630_records (file, key, record)"
+     " SELECT file, '0002', overlay(record placing '0002' from 1) FROM rlz630_records",
+     [](RecordStore& store) { return store.insert(bytes("0002"), record_of("0002", 'b')); }},
+    {"DeletedMeanwhileThenUpdated", "DELETE FROM rlz630_records WHERE key = '0001'",
+     [](RecordStore& store) { return store.update(bytes("0001"), record_of("0001", 'b')); }},
+    {"DeletedMeanwhileThenDeleted", "DELETE FROM rlz630_records WHERE key = '0001'",
+     [](RecordStore& store) { return store.erase(bytes("0001")); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ServerStoreChangedMeanwhile, ::testing::ValuesIn(kChangedMeanwhile),
+                         [](const ::testing::TestParamInfo<ChangedMeanwhile>& info) {
+                           return std::string(info.param.situation);
+                         });
+
 // --- faults ---------------------------------------------------------------------------------
 
 TEST_F(ServerStore, AServerThatIsDownIsNot35) {
@@ -301,13 +370,13 @@ TEST_F(ServerStore, AServerRestartBetweenEventsGoesUnnoticed) {
 
 TEST_F(ServerStore, AConnectionLostInTheMiddleRefusesTheEventAndTheNextOneConnectsAgain) {
   auto store = make_file({"0001"});
-  ASSERT_TRUE(store->insert(bytes("0002"), record_of("0002", 'b')).ok());
+  ASSERT_TRUE(store->erase(bytes("0001")).ok());
   end_program_connections();
-  EXPECT_EQ(store->insert(bytes("0003"), record_of("0003", 'c')).status, FileStatus::kIoError);
-  EXPECT_EQ(store->erase(bytes("0001")).status, FileStatus::kIoError);
-  store->end_event();
-  EXPECT_TRUE(stored("0002").empty());
+  // Changes are answered at the event's end, which refuses the whole event.
+  EXPECT_TRUE(store->insert(bytes("0003"), record_of("0003", 'c')).ok());
+  EXPECT_EQ(store->end_event().status, FileStatus::kIoError);
   EXPECT_FALSE(stored("0001").empty());
+  EXPECT_TRUE(stored("0003").empty());
 
   EXPECT_TRUE(store->insert(bytes("0004"), record_of("0004", 'd')).ok());
   EXPECT_TRUE(store->end_event().ok());
@@ -333,15 +402,16 @@ class HeldLock {
 TEST_F(ServerStore, AChangeWaitsForAnotherLockAtMostTheBoundAndTheEventChangesNothing) {
   auto store = make_file({"0001", "0002"});
   HeldLock lock(connect_as(), "0002");
+  ASSERT_TRUE(store->erase(bytes("0001")).ok());
   ASSERT_TRUE(store->insert(bytes("0003"), record_of("0003", 'c')).ok());
+  ASSERT_TRUE(store->update(bytes("0002"), record_of("0002", 'x')).ok());
+  // The changes are answered at the event's end: the update waits, then the whole event is
+  // refused and nothing of it stays.
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_EQ(store->update(bytes("0002"), record_of("0002", 'x')).status, FileStatus::kLocked);
+  EXPECT_EQ(store->end_event().status, FileStatus::kLocked);
   const auto waited = std::chrono::steady_clock::now() - before;
   EXPECT_GE(waited, 1400ms);
   EXPECT_LT(waited, 5s);
-  // The rest of the event is refused at once, and nothing of it stays.
-  EXPECT_EQ(store->erase(bytes("0001")).status, FileStatus::kLocked);
-  store->end_event();
   EXPECT_TRUE(stored("0003").empty());
   EXPECT_FALSE(stored("0001").empty());
 }
@@ -360,10 +430,10 @@ TEST_F(ServerStore, AnEventNeverWritesOnTheStrengthOfAStaleRead) {
   std::vector<char> record;
   ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0001"), key, record).ok());
   run("UPDATE rlz630_records SET record = overlay(record placing 'other' from 10)");
-  const Outcome outcome = store->update(bytes("0001"), record_of("0001", 'x'));
+  ASSERT_TRUE(store->update(bytes("0001"), record_of("0001", 'x')).ok());
+  const Outcome outcome = store->end_event();
   EXPECT_EQ(outcome.status, FileStatus::kLocked);
   EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
-  store->end_event();
   EXPECT_EQ(stored("0001").substr(9, 5), "other");
 }
 
@@ -375,11 +445,11 @@ TEST_F(ServerStore, AStatementCancelledByTheServerRefusesTheEvent) {
     std::this_thread::sleep_for(300ms);
     cancel_waiting_statements();
   });
-  const Outcome outcome = store->update(bytes("0002"), record_of("0002", 'x'));
+  ASSERT_TRUE(store->update(bytes("0002"), record_of("0002", 'x')).ok());
+  const Outcome outcome = store->end_event();
   canceller.join();
   EXPECT_EQ(outcome.status, FileStatus::kIoError);
   EXPECT_NE(outcome.detail.find("57014"), std::string::npos) << outcome.detail;
-  store->end_event();
   EXPECT_TRUE(stored("0003").empty());
 }
 

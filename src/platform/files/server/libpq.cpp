@@ -22,11 +22,11 @@ Loaded load() {
     return loaded;
   }
   // Kept loaded for the rest of the process: connections may live until its end.
-#define RLZ_LIBPQ_RESOLVE(name)                                                            \
-  loaded.functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));     \
-  if (loaded.functions.name == nullptr) {                                                  \
-    loaded.failure = std::string(kLibraryName) + " lacks " #name;                          \
-    return loaded;                                                                         \
+#define RLZ_LIBPQ_RESOLVE(name)                                                         \
+  loaded.functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name)); \
+  if (loaded.functions.name == nullptr) {                                               \
+    loaded.failure = std::string(kLibraryName) + " lacks " #name;                       \
+    return loaded;                                                                      \
   }
   RLZ_LIBPQ_FUNCTIONS(RLZ_LIBPQ_RESOLVE)
 #undef RLZ_LIBPQ_RESOLVE

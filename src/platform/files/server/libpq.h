@@ -7,27 +7,29 @@
 namespace rlz::files::server {
 
 // The functions of libpq that the server record manager calls.
-#define RLZ_LIBPQ_FUNCTIONS(FUNCTION)                                                        \
-  FUNCTION(PQclear)                                                                          \
-  FUNCTION(PQcmdTuples)                                                                      \
-  FUNCTION(PQconnectdbParams)                                                                \
-  FUNCTION(PQconnectionNeedsPassword)                                                        \
-  FUNCTION(PQconnectionUsedPassword)                                                         \
-  FUNCTION(PQenterPipelineMode)                                                              \
-  FUNCTION(PQerrorMessage)                                                                   \
-  FUNCTION(PQexec)                                                                           \
-  FUNCTION(PQexitPipelineMode)                                                               \
-  FUNCTION(PQfinish)                                                                         \
-  FUNCTION(PQgetisnull)                                                                      \
-  FUNCTION(PQgetlength)                                                                      \
-  FUNCTION(PQgetResult)                                                                      \
-  FUNCTION(PQgetvalue)                                                                       \
-  FUNCTION(PQntuples)                                                                        \
-  FUNCTION(PQpipelineSync)                                                                   \
-  FUNCTION(PQresultErrorField)                                                               \
-  FUNCTION(PQresultStatus)                                                                   \
-  FUNCTION(PQsendQueryParams)                                                                \
-  FUNCTION(PQstatus)                                                                         \
+#define RLZ_LIBPQ_FUNCTIONS(FUNCTION) \
+  FUNCTION(PQclear)                   \
+  FUNCTION(PQcmdTuples)               \
+  FUNCTION(PQconnectdbParams)         \
+  FUNCTION(PQconnectionNeedsPassword) \
+  FUNCTION(PQconnectionUsedPassword)  \
+  FUNCTION(PQenterPipelineMode)       \
+  FUNCTION(PQerrorMessage)            \
+  FUNCTION(PQexec)                    \
+  FUNCTION(PQexitPipelineMode)        \
+  FUNCTION(PQfinish)                  \
+  FUNCTION(PQgetisnull)               \
+  FUNCTION(PQgetlength)               \
+  FUNCTION(PQgetResult)               \
+  FUNCTION(PQgetvalue)                \
+  FUNCTION(PQntuples)                 \
+  FUNCTION(PQpipelineSync)            \
+  FUNCTION(PQresultErrorField)        \
+  FUNCTION(PQresultStatus)            \
+  FUNCTION(PQsendPrepare)             \
+  FUNCTION(PQsendQueryParams)         \
+  FUNCTION(PQsendQueryPrepared)       \
+  FUNCTION(PQstatus)                  \
   FUNCTION(PQtransactionStatus)
 
 // libpq, loaded when the first master on a server is opened: a workstation whose master is a

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rlz::files::server {
@@ -42,6 +43,9 @@ Outcome Connection::connect() {
   // Only libpq's own defaults, the service file and the PG* variables decide where to connect.
   const char* const keywords[] = {"fallback_application_name", nullptr};
   const char* const values[] = {"rlz630", nullptr};
+  queued_ = 0;
+  unsent_ = false;
+  prepared_.clear();
   connection_.reset(libpq().PQconnectdbParams(keywords, values, 0));
   if (!connection_) return {FileStatus::kIoError, "out of memory for a server connection"};
   if (libpq().PQstatus(connection_.get()) == CONNECTION_OK) return {};
@@ -81,33 +85,69 @@ bool Connection::send(const char* sql, std::initializer_list<std::span<const cha
     values.push_back(parameter.data());
     lengths.push_back(static_cast<int>(parameter.size()));
   }
-  return libpq().PQsendQueryParams(connection_.get(), sql, static_cast<int>(parameters.size()), nullptr,
-                           values.data(), lengths.data(), formats.data(), 1) == 1;
+  const int count = static_cast<int>(parameters.size());
+  if (const auto prepared = prepared_.find(std::string_view(sql)); prepared != prepared_.end()) {
+    return libpq().PQsendQueryPrepared(connection_.get(), prepared->second.c_str(), count,
+                                       values.data(), lengths.data(), formats.data(), 1) == 1;
+  }
+  return libpq().PQsendQueryParams(connection_.get(), sql, count, nullptr, values.data(),
+                                   lengths.data(), formats.data(), 1) == 1;
 }
 
 Result Connection::next_answer() {
   Result answer(libpq().PQgetResult(connection_.get()));
-  if (answer) libpq().PQclear(libpq().PQgetResult(connection_.get()));  // the null that ends the statement's
+  if (answer)
+    libpq().PQclear(libpq().PQgetResult(connection_.get()));  // the null that ends the statement's
   return answer;
 }
 
-Result Connection::run_after(const char* first, const char* sql,
-                             std::initializer_list<std::span<const char>> parameters) {
+bool Connection::may_queue() {
+  if (queued_++ == 0) unsent_ = libpq().PQenterPipelineMode(connection_.get()) != 1;
+  // After a statement that could not be sent no later one may go: its answer would be taken
+  // for the missing one's.
+  return !unsent_;
+}
+
+void Connection::queue(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+  if (may_queue()) unsent_ = !send(sql, parameters);
+}
+
+Outcome Connection::prepare(std::initializer_list<const char*> statements) {
+  std::vector<std::string> names;
+  for (const char* sql : statements) {
+    names.push_back("rlz630_" + std::to_string(names.size()));
+    if (may_queue()) {
+      unsent_ =
+          libpq().PQsendPrepare(connection_.get(), names.back().c_str(), sql, 0, nullptr) != 1;
+    }
+  }
+  for (const Result& answer : answers()) {
+    if (!succeeded(answer.get())) return failure(answer.get());
+  }
+  auto name = names.begin();
+  for (const char* sql : statements) prepared_.insert_or_assign(sql, std::move(*name++));
+  return {};
+}
+
+std::vector<Result> Connection::answers() {
+  std::vector<Result> answers;
+  const int expected = std::exchange(queued_, 0);
+  if (expected == 0) return answers;
   PGconn* connection = connection_.get();
-  if (libpq().PQenterPipelineMode(connection) != 1) return Result();
-  Result first_answer;
-  Result answer;
-  if (send(first, {}) && send(sql, parameters) && libpq().PQpipelineSync(connection) == 1) {
-    first_answer = next_answer();
-    if (first_answer) answer = next_answer();
-    // Up to the end of the pipeline; nothing more comes on a lost connection.
+  if (!unsent_ && libpq().PQpipelineSync(connection) == 1) {
+    while (static_cast<int>(answers.size()) < expected) {
+      Result answer = next_answer();
+      if (!answer) break;  // nothing more comes on a lost connection
+      answers.push_back(std::move(answer));
+    }
+    // Up to the end of the pipeline.
     while (Result rest{libpq().PQgetResult(connection)}) {
       if (libpq().PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC) break;
     }
   }
+  answers.resize(static_cast<std::size_t>(expected));
   libpq().PQexitPipelineMode(connection);
-  if (!succeeded(first_answer.get())) return first_answer;
-  return answer;
+  return answers;
 }
 
 Outcome Connection::failure(const PGresult* result) const {
@@ -125,7 +165,8 @@ Outcome Connection::failure(const PGresult* result) const {
   const std::string_view code = sqlstate != nullptr ? sqlstate : "";
   // The primary message only: the detail line may quote a key.
   return {status_of(code),
-          std::string(code) + " " + first_line(libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)),
+          std::string(code) + " " +
+              first_line(libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)),
           cause_of(code)};
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "platform/files/server/libpq.h"
-
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/files/file_status.h"
+#include "platform/files/server/libpq.h"
 
 namespace rlz::files::server {
 
@@ -33,18 +35,31 @@ class Connection {
   Result run(const char* sql);
   // One statement whose parameters and answer are raw bytes (binary format), never SQL text.
   Result run(const char* sql, std::initializer_list<std::span<const char>> parameters);
-  // `first` (without parameters), then the statement as run() takes it, in one round trip: the
-  // answer of `first` when it failed, else the statement's.
-  Result run_after(const char* first, const char* sql,
-                   std::initializer_list<std::span<const char>> parameters);
+
+  // Statements taken as run() takes them but not sent until answers(), which sends every one
+  // queued since the last call in one round trip and gives their answers in the same order: a
+  // null one for each statement that got none because the connection was lost. After a failed
+  // statement the server answers the rest without running them.
+  void queue(const char* sql, std::initializer_list<std::span<const char>> parameters = {});
+  std::vector<Result> answers();
+
+  // Has the server plan the statements once, in one round trip: from then on run() and queue()
+  // send only their names and values.
+  Outcome prepare(std::initializer_list<const char*> statements);
 
   // What a failed statement came to, in words that hold no data of the file.
   [[nodiscard]] Outcome failure(const PGresult* result) const;
 
  private:
   bool send(const char* sql, std::initializer_list<std::span<const char>> parameters);
+  // Counts one more statement queued; false when it must not be sent.
+  bool may_queue();
   // The answer of the next statement of a pipeline.
   Result next_answer();
+
+  int queued_ = 0;       // statements queued and not answered yet
+  bool unsent_ = false;  // one of them could not be sent
+  std::map<std::string, std::string, std::less<>> prepared_;  // by statement, its name
 
   struct ConnectionDeleter {
     void operator()(PGconn* connection) const { libpq().PQfinish(connection); }

@@ -95,7 +95,8 @@ Outcome check_tables(Connection& connection, OpenMode mode, bool& history) {
 Outcome check_file(Connection& connection, std::span<const char> name) {
   const Result file = connection.run(kFileSql, {name});
   if (!succeeded(file.get())) return connection.failure(file.get());
-  if (libpq().PQntuples(file.get()) == 0) return {FileStatus::kNotFound, "no such file on the server"};
+  if (libpq().PQntuples(file.get()) == 0)
+    return {FileStatus::kNotFound, "no such file on the server"};
   return {};
 }
 

@@ -1,12 +1,19 @@
 #include "platform/files/server/server_store.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files/change_identity.h"
+#include "platform/files/server/event_keys.h"
+#include "platform/files/server/insert_batch.h"
 #include "platform/files/server/pg_connection.h"
 #include "platform/files/server/server_schema.h"
+#include "platform/files/server/server_statements.h"
 
 namespace rlz::files {
 namespace {
@@ -15,44 +22,25 @@ using server::Connection;
 using server::libpq;
 using server::Result;
 using server::succeeded;
+using namespace server::statements;
 
-// REPEATABLE READ: every read of an event sees one snapshot, and a write to a record that another
-// workstation changed after it fails instead of overwriting that change. Readers never wait for
-// writers; a writer waits for another's lock at most the bound, as on a local file.
-constexpr const char* kBeginWritingSql = "BEGIN ISOLATION LEVEL REPEATABLE READ";
-constexpr const char* kBeginReadingSql = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
-constexpr const char* kLockBoundSql = "SET lock_timeout = 1500";
-
-// By StartRelation: the nearest key on the relation's side, that side's nearest first.
-constexpr std::array<const char*, 5> kFindSql = {
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key > $2 ORDER BY key LIMIT 1",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key >= $2 ORDER BY key LIMIT 1",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key < $2"
-    " ORDER BY key DESC LIMIT 1",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key <= $2"
-    " ORDER BY key DESC LIMIT 1",
+// What a change needs of its record, the status when the file does not have it so, and whether
+// the record is there after it.
+struct ChangeRule {
+  bool needs_record;
+  FileStatus otherwise;
+  bool leaves_record;
 };
-// Each change and its line of the change history in one statement: the same transaction, and
-// no round trip more than the change alone. The history's line count is the change's.
-// A taken key must not abort the event's transaction, as a failed statement would.
-constexpr const char* kInsertSql =
-    "WITH done AS (INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
-    "  ON CONFLICT DO NOTHING RETURNING key, record)"
-    " INSERT INTO rlz630_history (file, os_user, host, program, key, record_before, record_after)"
-    " SELECT $1, $4::text, $5::text, $6::text, key, NULL::bytea, record FROM done";
-// The record before comes from the event's snapshot; one changed by another workstation since
-// fails the update instead, as without the history.
-constexpr const char* kUpdateSql =
-    "WITH old AS (SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2),"
-    " done AS (UPDATE rlz630_records r SET record = $3 FROM old"
-    "  WHERE r.file = $1 AND r.key = old.key RETURNING r.key, old.record AS before, r.record)"
-    " INSERT INTO rlz630_history (file, os_user, host, program, key, record_before, record_after)"
-    " SELECT $1, $4::text, $5::text, $6::text, key, before, record FROM done";
-constexpr const char* kEraseSql =
-    "WITH done AS (DELETE FROM rlz630_records WHERE file = $1 AND key = $2 RETURNING key, record)"
-    " INSERT INTO rlz630_history (file, os_user, host, program, key, record_before, record_after)"
-    " SELECT $1, $3::text, $4::text, $5::text, key, record, NULL::bytea FROM done";
+constexpr ChangeRule kInsert{false, FileStatus::kDuplicateKey, true};
+constexpr ChangeRule kUpdate{true, FileStatus::kNoRecord, true};
+constexpr ChangeRule kErase{true, FileStatus::kNoRecord, false};
+
+// For a statement that is not a change: its answer need only say that it worked.
+constexpr int kNotAChange = -1;
+
+// How many of the file's keys an event learns at a time: bulk creation's codes in a master of
+// 10,000 in one round trip.
+constexpr std::uint32_t kKeysAtATime = 4096;
 
 class ServerStore final : public RecordStore {
  public:
@@ -61,60 +49,80 @@ class ServerStore final : public RecordStore {
   Outcome open() {
     Outcome outcome = connect();
     if (outcome.ok()) outcome = server::open_file(connection_, name_, mode_);
+    if (outcome.ok()) outcome = prepare();
     return outcome;
   }
 
   Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
                std::vector<char>& found_record) override {
     Result found;
-    const Outcome outcome =
-        run_in_event(kFindSql[static_cast<std::size_t>(relation)], {name_, key}, found);
+    const Outcome outcome = ask(kFindSql[static_cast<std::size_t>(relation)], {name_, key}, found);
     if (!outcome.ok()) return outcome;
-    if (libpq().PQntuples(found.get()) == 0) return {FileStatus::kNoRecord, {}};
+    if (libpq().PQntuples(found.get()) == 0) {
+      if (relation == StartRelation::kEqual) keys_.learn(key, false);
+      return {FileStatus::kNoRecord, {}};
+    }
     const auto record = server::field(found.get(), 0, 1);
     const auto stored_key = server::field(found.get(), 0, 0);
+    keys_.learn(stored_key, true);
     found_key.assign(stored_key.begin(), stored_key.end());
     found_record.assign(record.begin(), record.end());
     return {};
   }
 
   Outcome insert(std::span<const char> key, std::span<const char> record) override {
-    return change(kInsertSql, key, record, FileStatus::kDuplicateKey);
+    const Outcome outcome = admit(kInsert, key);
+    if (outcome.ok()) inserts_.add(key, record);
+    return outcome;
   }
 
   Outcome update(std::span<const char> key, std::span<const char> record) override {
-    return change(kUpdateSql, key, record, FileStatus::kNoRecord);
+    const Outcome outcome = admit(kUpdate, key);
+    if (outcome.ok()) {
+      const ChangeIdentity& identity = change_identity();
+      queue(kUpdateSql, {name_, key, record, identity.user, identity.host, identity.program}, 1);
+    }
+    return outcome;
   }
 
   Outcome erase(std::span<const char> key) override {
-    const ChangeIdentity& identity = change_identity();
-    Result erased;
-    const Outcome outcome = run_in_event(
-        kEraseSql, {name_, key, identity.user, identity.host, identity.program}, erased);
-    return outcome.ok() ? changed_one(erased.get(), FileStatus::kNoRecord) : outcome;
+    const Outcome outcome = admit(kErase, key);
+    if (outcome.ok()) {
+      const ChangeIdentity& identity = change_identity();
+      queue(kEraseSql, {name_, key, identity.user, identity.host, identity.program}, 1);
+    }
+    return outcome;
   }
 
+  // The changes not yet answered and the commit, in one round trip: a change that fails makes
+  // the server refuse the commit. Within the event's snapshot a change cannot come to another
+  // count than the one its status was told from without failing.
   Outcome end_event() override {
-    const bool was_in_event = std::exchange(in_event_, false);
-    refusal_ = {};
-    if (!was_in_event) return {};
-    switch (connection_.transaction_status()) {
-      case PQTRANS_INTRANS: {
-        const Result committed = connection_.run("COMMIT");
-        if (succeeded(committed.get())) return {};
-        Outcome outcome = connection_.failure(committed.get());
-        if (connection_.is_lost()) {
-          outcome.detail += "; whether the event's changes were stored is not known";
-        }
-        return outcome;
+    keys_.forget();
+    Outcome outcome = std::exchange(refusal_, {});
+    if (!in_event_) return {};
+    if (outcome.ok()) {
+      queue("COMMIT", {}, kNotAChange);
+      in_event_ = false;
+      Result committed;
+      outcome = take_answers(committed);
+      if (outcome.ok()) return {};
+      if (connection_.is_lost()) {
+        outcome.detail += "; whether the event's changes were stored is not known";
       }
-      case PQTRANS_INERROR: {
-        // The event was refused and said so when it was; nothing of it may stay.
-        const Result rolled_back = connection_.run("ROLLBACK");
-        return succeeded(rolled_back.get()) ? Outcome{} : connection_.failure(rolled_back.get());
-      }
-      default: return {};  // the connection is gone, and the transaction with it
+    } else {
+      in_event_ = false;
+      outcome = {};  // the refusal was reported when it came
     }
+    // Nothing of a refused event may stay; a lost connection took its transaction with it.
+    expectations_.clear();
+    if (!connection_.is_lost() && connection_.transaction_status() != PQTRANS_IDLE) {
+      const Result rolled_back = connection_.run("ROLLBACK");
+      if (!succeeded(rolled_back.get()) && outcome.ok()) {
+        outcome = connection_.failure(rolled_back.get());
+      }
+    }
+    return outcome;
   }
 
  private:
@@ -125,51 +133,132 @@ class ServerStore final : public RecordStore {
     return succeeded(bounded.get()) ? Outcome{} : connection_.failure(bounded.get());
   }
 
-  // Runs an operation's statement in the event's transaction, begun by the event's first
-  // statement in the same round trip. A connection found lost then (the server restarted since
-  // the last event) is made again once: nothing of the event has happened yet. A statement that
-  // fails ends the transaction on the server, so the rest of the event is refused the same way.
-  Outcome run_in_event(const char* sql, std::initializer_list<std::span<const char>> parameters,
-                       Result& answer) {
-    if (!refusal_.ok()) return refusal_;
-    if (in_event_) {
-      answer = connection_.run(sql, parameters);
-    } else {
-      const char* begin_sql = mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql;
-      if (connection_.is_lost()) refusal_ = connect();
-      if (!refusal_.ok()) return refusal_;
+  // The statements of events, on a connection to the file that open() found or made; the
+  // changes only where the mode allows them (a file made before the change history has none).
+  Outcome prepare() {
+    if (mode_ == OpenMode::kInput) {
+      return connection_.prepare(
+          {kFindSql[0], kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4], kKeysFromSql});
+    }
+    return connection_.prepare({kFindSql[0], kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4],
+                                kKeysFromSql, kInsertSql, kUpdateSql, kEraseSql});
+  }
+
+  // A new connection in place of a lost one.
+  Outcome reconnect() {
+    const Outcome outcome = connect();
+    return outcome.ok() ? prepare() : outcome;
+  }
+
+  // Queues a statement of the event that must change `changes` records (or kNotAChange): after
+  // the BEGIN of the event's transaction when it is the event's first, and after the records
+  // added before it.
+  void queue(const char* sql, std::initializer_list<std::span<const char>> parameters,
+             int changes) {
+    if (!in_event_) {
       in_event_ = true;  // from here on, end_event() ends whatever the server began
-      answer = connection_.run_after(begin_sql, sql, parameters);
-      if (!succeeded(answer.get()) && connection_.is_lost()) {
-        refusal_ = connect();
-        if (!refusal_.ok()) return refusal_;
-        answer = connection_.run_after(begin_sql, sql, parameters);
+      connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
+      expectations_.push_back(kNotAChange);
+    }
+    queue_inserts();
+    connection_.queue(sql, parameters);
+    expectations_.push_back(changes);
+  }
+
+  void queue_inserts() {
+    if (inserts_.empty()) return;
+    const server::InsertBatch::Arrays added = inserts_.take();
+    const ChangeIdentity& identity = change_identity();
+    connection_.queue(kInsertSql, {name_, added.keys, added.records, identity.user, identity.host,
+                                   identity.program});
+    expectations_.push_back(added.count);
+  }
+
+  // Sends what the event queued and takes every answer: the last to `last`, or why the event is
+  // refused. A failed statement ends the transaction on the server, so the rest of the event is
+  // refused the same way.
+  Outcome take_answers(Result& last) {
+    queue_inserts();
+    std::vector<Result> answers = connection_.answers();
+    const std::vector<int> expectations = std::exchange(expectations_, {});
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      if (!succeeded(answers[i].get())) return connection_.failure(answers[i].get());
+      if (expectations[i] != kNotAChange &&
+          std::string_view(libpq().PQcmdTuples(answers[i].get())) !=
+              std::to_string(expectations[i])) {
+        return {FileStatus::kLocked,
+                "the server changed another number of records than the event counted on",
+                lang::FailureCause::kChangedSinceRead};
       }
     }
-    if (!succeeded(answer.get())) refusal_ = connection_.failure(answer.get());
+    if (!answers.empty()) last = std::move(answers.back());
+    return {};
+  }
+
+  // Runs a statement and the changes queued before it in one round trip, its answer to
+  // `answer`. A connection found lost at the event's first (the server restarted since the last
+  // event) is made again once: nothing of the event has happened yet.
+  Outcome ask(const char* sql, std::initializer_list<std::span<const char>> parameters,
+              Result& answer) {
+    if (!refusal_.ok()) return refusal_;
+    const bool first = !in_event_;
+    if (first && connection_.is_lost()) refusal_ = reconnect();
+    if (!refusal_.ok()) return refusal_;
+    queue(sql, parameters, kNotAChange);
+    refusal_ = take_answers(answer);
+    if (first && !refusal_.ok() && connection_.is_lost()) {
+      refusal_ = reconnect();
+      if (!refusal_.ok()) return refusal_;
+      in_event_ = false;
+      queue(sql, parameters, kNotAChange);
+      refusal_ = take_answers(answer);
+    }
     return refusal_;
   }
 
-  Outcome change(const char* sql, std::span<const char> key, std::span<const char> record,
-                 FileStatus when_none) {
-    const ChangeIdentity& identity = change_identity();
-    Result changed;
-    const Outcome outcome = run_in_event(
-        sql, {name_, key, record, identity.user, identity.host, identity.program}, changed);
-    return outcome.ok() ? changed_one(changed.get(), when_none) : outcome;
+  // A change's status comes from what the event knows of the file's keys, learning a run of
+  // them from the key first when it does not know it; ok when the change is to be made. The change
+  // itself is answered with the event's next read or at its end. In one snapshot the answer cannot
+  // differ: a record that another workstation changed since fails the change, and with it the
+  // event.
+  Outcome admit(const ChangeRule& rule, std::span<const char> key) {
+    if (!refusal_.ok()) return refusal_;
+    std::optional<bool> held = keys_.holds(key);
+    if (!held) {
+      const Outcome learned = learn_keys_from(key);
+      if (!learned.ok()) return learned;
+      held = keys_.holds(key);
+    }
+    if (*held != rule.needs_record) return {rule.otherwise, {}};
+    keys_.learn(key, rule.leaves_record);
+    return {};
   }
 
-  static Outcome changed_one(PGresult* result, FileStatus when_none) {
-    if (std::string_view(libpq().PQcmdTuples(result)) == "0") {
-      return {when_none, {}};
+  Outcome learn_keys_from(std::span<const char> first) {
+    const std::array<char, 4> limit = {
+        static_cast<char>(kKeysAtATime >> 24), static_cast<char>(kKeysAtATime >> 16),
+        static_cast<char>(kKeysAtATime >> 8), static_cast<char>(kKeysAtATime)};
+    Result keys;
+    const Outcome outcome = ask(kKeysFromSql, {name_, first, limit}, keys);
+    if (!outcome.ok()) return outcome;
+    std::vector<std::string> run;
+    const int count = libpq().PQntuples(keys.get());
+    run.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+      const auto key = server::field(keys.get(), row, 0);
+      run.emplace_back(key.begin(), key.end());
     }
+    keys_.learn_run(first, std::move(run), static_cast<std::uint32_t>(count) < kKeysAtATime);
     return {};
   }
 
   std::string name_;
   OpenMode mode_;
   Connection connection_;
-  Outcome refusal_;  // why the rest of the event is refused
+  server::EventKeys keys_;
+  server::InsertBatch inserts_;    // records added and not yet queued
+  std::vector<int> expectations_;  // the changes of each statement queued and not yet answered
+  Outcome refusal_;                // why the rest of the event is refused
   bool in_event_ = false;
 };
 
