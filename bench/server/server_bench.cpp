@@ -287,31 +287,31 @@ std::vector<std::string> record_values(int code) {
   return {kFile, code_text(code), record_of(code)};
 }
 
-void BM_EntryBulkCreation(benchmark::State& state) {
-  OpenProgram open;
-  HandSent hand;
+// Times `create` on a master without bulk creation's codes: they are erased before each run,
+// outside the timing and the round trips counted.
+template <typename Create>
+void on_erased_codes(benchmark::State& state, Create create) {
+  HandSent eraser;
   const auto erases = for_each_code("erase", key_values);
   Counted counted(state);
   for (auto _ : state) {
     state.PauseTiming();
-    counted.leave_out([&] { hand.transaction(false, erases); });
+    counted.leave_out([&] { eraser.transaction(false, erases); });
     state.ResumeTiming();
-    open.window.click(kSlotPush10);
+    create();
   }
 }
 
-void BM_HandBulkCreation(benchmark::State& state) {
+void BM_EntryBulkCreation(benchmark::State& state) {
   OpenProgram open;
+  on_erased_codes(state, [&open] { open.window.click(kSlotPush10); });
+}
+
+void BM_HandBulkCreation(benchmark::State& state) {
+  const OpenProgram open;  // writes the master
   HandSent hand;
-  const auto erases = for_each_code("erase", key_values);
   const auto inserts = for_each_code("insert", record_values);
-  Counted counted(state);
-  for (auto _ : state) {
-    state.PauseTiming();
-    counted.leave_out([&] { hand.transaction(false, erases); });
-    state.ResumeTiming();
-    hand.transaction(false, inserts);
-  }
+  on_erased_codes(state, [&] { hand.transaction(false, inserts); });
 }
 
 void delays(benchmark::internal::Benchmark* benchmark) {

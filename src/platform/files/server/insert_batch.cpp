@@ -1,7 +1,10 @@
 #include "platform/files/server/insert_batch.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
+
+#include "platform/files/server/binary_word.h"
 
 namespace rlz::files::server {
 namespace {
@@ -9,7 +12,8 @@ namespace {
 constexpr std::uint32_t kByteaType = 17;  // the server's type number of bytea
 
 void append_word(std::string& out, std::uint32_t word) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(word >> shift));
+  const std::array<char, 4> bytes = binary_word(word);
+  out.append(bytes.data(), bytes.size());
 }
 
 // PostgreSQL's binary array format: dimensions, no nulls, the element type, then each element

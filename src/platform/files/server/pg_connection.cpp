@@ -70,11 +70,8 @@ PGTransactionStatusType Connection::transaction_status() const {
 Result Connection::run(const char* sql) { return Result(libpq().PQexec(connection_.get(), sql)); }
 
 Result Connection::run(const char* sql, std::initializer_list<std::span<const char>> parameters) {
-  if (!send(sql, parameters)) return Result(libpq().PQgetResult(connection_.get()));
-  Result answer(libpq().PQgetResult(connection_.get()));
-  // The answer of one statement ends with a null one; a lost connection gives no more.
-  while (PGresult* more = libpq().PQgetResult(connection_.get())) libpq().PQclear(more);
-  return answer;
+  queue(sql, parameters);
+  return std::move(answers().front());
 }
 
 bool Connection::send(const char* sql, std::initializer_list<std::span<const char>> parameters) {
@@ -112,20 +109,20 @@ void Connection::queue(const char* sql, std::initializer_list<std::span<const ch
   if (may_queue()) unsent_ = !send(sql, parameters);
 }
 
-Outcome Connection::prepare(std::initializer_list<const char*> statements) {
-  std::vector<std::string> names;
-  for (const char* sql : statements) {
-    names.push_back("rlz630_" + std::to_string(names.size()));
+Outcome Connection::prepare(std::span<const char* const> statements) {
+  const auto name_of = [](std::size_t index) { return "rlz630_" + std::to_string(index); };
+  for (std::size_t i = 0; i < statements.size(); ++i) {
     if (may_queue()) {
-      unsent_ =
-          libpq().PQsendPrepare(connection_.get(), names.back().c_str(), sql, 0, nullptr) != 1;
+      unsent_ = libpq().PQsendPrepare(connection_.get(), name_of(i).c_str(), statements[i], 0,
+                                      nullptr) != 1;
     }
   }
   for (const Result& answer : answers()) {
     if (!succeeded(answer.get())) return failure(answer.get());
   }
-  auto name = names.begin();
-  for (const char* sql : statements) prepared_.insert_or_assign(sql, std::move(*name++));
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    prepared_.insert_or_assign(statements[i], name_of(i));
+  }
   return {};
 }
 

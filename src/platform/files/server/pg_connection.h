@@ -45,7 +45,7 @@ class Connection {
 
   // Has the server plan the statements once, in one round trip: from then on run() and queue()
   // send only their names and values.
-  Outcome prepare(std::initializer_list<const char*> statements);
+  Outcome prepare(std::span<const char* const> statements);
 
   // What a failed statement came to, in words that hold no data of the file.
   [[nodiscard]] Outcome failure(const PGresult* result) const;

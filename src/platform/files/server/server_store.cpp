@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/change_identity.h"
+#include "platform/files/server/binary_word.h"
 #include "platform/files/server/event_keys.h"
 #include "platform/files/server/insert_batch.h"
 #include "platform/files/server/pg_connection.h"
@@ -37,6 +38,12 @@ constexpr ChangeRule kErase{true, FileStatus::kNoRecord, false};
 
 // For a statement that is not a change: its answer need only say that it worked.
 constexpr int kNotAChange = -1;
+
+// The statements an event may send, those that only read first.
+constexpr std::array<const char*, 9> kEventStatements = {kFindSql[0], kFindSql[1], kFindSql[2],
+                                                         kFindSql[3], kFindSql[4], kKeysFromSql,
+                                                         kInsertSql,  kUpdateSql,  kEraseSql};
+constexpr std::size_t kReadingStatements = 6;
 
 // How many of the file's keys an event learns at a time: bulk creation's codes in a master of
 // 10,000 in one round trip.
@@ -136,12 +143,9 @@ class ServerStore final : public RecordStore {
   // The statements of events, on a connection to the file that open() found or made; the
   // changes only where the mode allows them (a file made before the change history has none).
   Outcome prepare() {
-    if (mode_ == OpenMode::kInput) {
-      return connection_.prepare(
-          {kFindSql[0], kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4], kKeysFromSql});
-    }
-    return connection_.prepare({kFindSql[0], kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4],
-                                kKeysFromSql, kInsertSql, kUpdateSql, kEraseSql});
+    const std::span<const char* const> statements(kEventStatements);
+    return connection_.prepare(mode_ == OpenMode::kInput ? statements.first(kReadingStatements)
+                                                         : statements);
   }
 
   // A new connection in place of a lost one.
@@ -235,9 +239,7 @@ class ServerStore final : public RecordStore {
   }
 
   Outcome learn_keys_from(std::span<const char> first) {
-    const std::array<char, 4> limit = {
-        static_cast<char>(kKeysAtATime >> 24), static_cast<char>(kKeysAtATime >> 16),
-        static_cast<char>(kKeysAtATime >> 8), static_cast<char>(kKeysAtATime)};
+    const std::array<char, 4> limit = server::binary_word(kKeysAtATime);
     Result keys;
     const Outcome outcome = ask(kKeysFromSql, {name_, first, limit}, keys);
     if (!outcome.ok()) return outcome;
