@@ -32,8 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# lintian has no error or warning for the package. Its informational tags stay, because the package
-# is built with the project's own flags rather than Debian's dpkg-buildflags:
-# hardening-no-bindnow and hardening-no-fortify-functions (no -Wl,-z,now, no -D_FORTIFY_SOURCE) and
-# binary-has-unneeded-section .comment (the compiler's version note, left by strip).
+# lintian has nothing to say of the package, informational tags included: the programs are built
+# with dpkg-buildflags' hardening (the top-level CMakeLists.txt) and lose the compiler's version note
+# with their symbols (packaging/CMakeLists.txt), which also holds the one justified override.
 include(CPack)

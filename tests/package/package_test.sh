@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks it as lintian, the desktop and the manual
-# would find it, and starts the unpacked window through its desktop entry's launcher in scratch
+# Builds the Debian package from the build tree, checks it as lintian, the desktop, software centres,
+# bash completion and the manual would find it, and starts the unpacked window through its desktop entry's launcher in scratch
 # homes: where the site's setting or the user's data directory puts it, and how each failure of
 # the launcher is told.
 # Usage: xvfb-run -a package_test.sh BUILD_DIR PROJECT_VERSION
@@ -27,7 +27,9 @@ for needed in fonts-ipafont-gothic libpq5 libqt6widgets6 libsqlite3-0; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "Depends lacks $needed: $depends"
 done
-lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian: $(lintian "$deb" 2>/dev/null)"
+# Informational tags too: the hardening flags, the stripped programs.
+lintian --display-info --fail-on error,warning,info "$deb" 2>/dev/null ||
+  fail "lintian: $(lintian --display-info "$deb" 2>/dev/null)"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
@@ -42,6 +44,52 @@ launcher=$root/usr/bin/$command
 [ -x "$launcher" ] || fail "the entry's command $command is not an installed program"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon in hicolor"
+
+# Software centres find the program by the metainfo, which names the menu entry.
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+if [ -f "${metainfo[0]}" ]; then
+  appstreamcli validate --no-net "${metainfo[0]}" >"$scratch/appstream.txt" 2>&1 ||
+    fail "appstreamcli rejects ${metainfo[0]}: $(cat "$scratch/appstream.txt")"
+  grep -qF '<launchable type="desktop-id">rlz630.desktop</launchable>' "${metainfo[0]}" ||
+    fail "the metainfo does not name the menu entry rlz630.desktop"
+else
+  fail "no metainfo under /usr/share/metainfo"
+fi
+
+# bash-completion loads the operator tool's completion from the package on first use, and it
+# completes the tool's commands, their options and the files they take.
+completions() {
+  # Usage: completions WORD... ; the last word is the one being completed.
+  XDG_DATA_DIRS="$root/usr/share" PATH="$root/usr/bin:$PATH" bash -c '
+    source /usr/share/bash-completion/bash_completion
+    _completion_loader rlz630-master
+    [[ $(complete -p rlz630-master) == *"-F _rlz630_master "* ]] || exit 1
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    _rlz630_master
+    [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' \
+    completions "$@"
+}
+mkdir "$scratch/completing"
+touch "$scratch/completing/master.csv"
+while IFS='|' read -r line expected; do
+  read -ra words <<<"$line"
+  [ "${line: -1}" != " " ] || words+=("")
+  got=$(cd "$scratch/completing" && completions "${words[@]}") ||
+    { fail "bash-completion does not load a completion for rlz630-master"; break; }
+  [ "$got" == "$expected" ] || fail "completing '$line': '$got', not '$expected'"
+done <<'EOF'
+rlz630-master |backup check export history import list restore undo 
+rlz630-master --master m.DAT ex|export 
+rlz630-master im|import 
+rlz630-master import --|--dry-run --fixed --help --master --replace 
+rlz630-master import m|master.csv 
+rlz630-master list --pdf |master.csv 
+rlz630-master history --code |
+rlz630-master --|--help --master --version 
+EOF
 
 # Every installed program has a manual page where man looks for it, and the page reads cleanly.
 for program in "$root"/usr/bin/*; do
