@@ -99,6 +99,15 @@ for program in "$root"/usr/bin/*; do
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || true
   [ -z "$warnings" ] || fail "the manual page of $name: $warnings"
 done
+# The manual pages name every setting and file the programs read or write.
+while read -r page words; do
+  for word in $words; do
+    zgrep -qF -- "$word" "$root/usr/share/man/man1/$page.1.gz" || fail "man $page never names $word"
+  done
+done <<'EOF'
+rlz630 runtime.conf record-manager workdir messages.log XDG_STATE_HOME LANG PGSERVICE pg_service.conf .pgpass root.crt sslrootcert connect_timeout tcp_user_timeout
+rlz630-master runtime.conf record-manager workdir LANG PGSERVICE pg_service.conf .pgpass root.crt
+EOF
 for document in README.md copyright changelog.gz; do
   [ -f "$root/usr/share/doc/rlz630/$document" ] || fail "no /usr/share/doc/rlz630/$document"
 done
