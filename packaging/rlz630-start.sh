@@ -58,9 +58,12 @@ fail_if_unreachable_link() {
     "共有ディスクがつながっているか確かめ、リンクを直すよう、システム管理者に依頼してください。"
 }
 
-# Whether $1 is there at all: an existing file, or a symbolic link, whether it leads anywhere or not.
-present() {
-  [ -e "$1" ] || [ -L "$1" ]
+# Whether the configuration directory $1 holds the site's setting, or hides one: rlz630/ a link
+# that leads nowhere, or a directory this user may not search.
+holds_setting() {
+  [ -e "$1/rlz630/workdir" ] || [ -L "$1/rlz630/workdir" ] ||
+    { [ -L "$1/rlz630" ] && [ ! -e "$1/rlz630" ]; } ||
+    { [ -d "$1/rlz630" ] && [ ! -x "$1/rlz630" ]; }
 }
 
 site_setting() {
@@ -68,9 +71,7 @@ site_setting() {
   IFS=:
   for config_dir in ${XDG_CONFIG_DIRS:-/etc/xdg}; do
     case $config_dir in /*) ;; *) continue ;; esac
-    # A dangling link for rlz630/ itself hides whatever setting lies behind it.
-    if present "$config_dir/rlz630/workdir" ||
-      { [ -L "$config_dir/rlz630" ] && [ ! -e "$config_dir/rlz630" ]; }; then
+    if holds_setting "$config_dir"; then
       IFS=$old_ifs
       printf '%s\n' "$config_dir/rlz630/workdir"
       return
