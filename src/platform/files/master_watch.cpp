@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace rlz::files {
@@ -33,7 +34,10 @@ bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) 
   if (::stat(path.c_str(), &info) != 0) return false;
   seen.size = info.st_size;
   seen.modified = info.st_mtim;
-  if (::stat((path + "-shm").c_str(), &info) != 0) return false;
+  if (::stat((path + "-shm").c_str(), &info) != 0) {
+    seen.indexed = false;
+    return errno == ENOENT;
+  }
   seen.index_device = info.st_dev;
   seen.index_inode = info.st_ino;
   // The index as this connection has it mapped; it is never mapped anew here.
@@ -53,8 +57,8 @@ bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) 
 
 void MasterWatch::note(sqlite3* connection, const std::string& path) {
   // A master not seen whole here is taken as replaced at the first check.
-  seen_.index_inode = 0;
-  static_cast<void>(see(connection, path, seen_));
+  seen_ = {};
+  if (!see(connection, path, seen_)) seen_.indexed = true;
   noted_ = true;
 }
 
@@ -69,14 +73,16 @@ Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
     return replaced;
   }
   Seen now;
-  if (!see(connection, path, now) || now.index_device != seen_.index_device ||
-      now.index_inode != seen_.index_inode) {
+  if (!see(connection, path, now)) return replaced;
+  // A master that goes over to WAL mode gains an index; one in WAL mode never loses it.
+  if (seen_.indexed && (!now.indexed || now.index_device != seen_.index_device ||
+                        now.index_inode != seen_.index_inode)) {
     return replaced;
   }
   const bool file_changed = now.size != seen_.size || !same_time(now.modified, seen_.modified);
   // The file is read before the index, so a checkpoint that wrote what this sees has at least
   // set out its copy by the time the index is read.
-  if (file_changed && now.checkpoints == seen_.checkpoints &&
+  if (seen_.indexed && file_changed && now.checkpoints == seen_.checkpoints &&
       !now.checkpoints.checkpoint_unfinished()) {
     return replaced;
   }

@@ -40,6 +40,9 @@ class MasterWatch {
   };
 
   struct Seen {
+    // Whether the master has an index beside it, as a master in WAL mode has; one in
+    // rollback-journal mode has none, and other programs write into the file itself.
+    bool indexed = true;
     dev_t index_device = 0;
     ino_t index_inode = 0;
     off_t size = 0;

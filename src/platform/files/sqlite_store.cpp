@@ -66,6 +66,7 @@ Outcome SqliteStore::open_file() {
     if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
   if (outcome.ok() && writing) outcome = probe_companions(path_);
+  if (outcome.ok()) outcome = mark_.share(path_);
   if (!outcome.ok()) return outcome;
   const bool came_with_a_log = ::access((path_ + "-wal").c_str(), F_OK) == 0;
   outcome = connect();

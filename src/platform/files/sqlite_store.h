@@ -8,6 +8,7 @@
 #include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
 #include "platform/files/master_watch.h"
+#include "platform/files/open_mark.h"
 #include "platform/files/record_store.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_statement.h"
@@ -71,6 +72,7 @@ class SqliteStore final : public RecordStore {
   std::string path_;
   OpenMode mode_;
   RecordLayout layout_;
+  OpenMark mark_;  // outlives the connection: closing its descriptor must not drop SQLite's locks
   Connection connection_;
   Statement begin_read_;
   Statement begin_write_;
