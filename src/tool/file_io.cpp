@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tool/messages.h"
+#include "tool/output_file.h"
 
 namespace rlz::tool {
 namespace {
@@ -43,19 +44,16 @@ std::optional<std::string> read_input(const std::optional<std::string>& name) {
   return data;
 }
 
-bool write_output(const std::optional<std::string>& name, std::string_view data) {
-  std::unique_ptr<std::FILE, FileCloser> owned;
-  std::FILE* file = stdout;
+bool write_output(const std::optional<std::string>& name, std::string_view data,
+                  const std::optional<std::string>& master_path) {
   if (!is_standard(name)) {
-    owned.reset(std::fopen(name->c_str(), "wb"));
-    file = owned.get();
+    const auto file = OutputFile::begin(*name, master_path);
+    return file && file->write(data) && file->finish();
   }
-  bool written = file != nullptr && std::fwrite(data.data(), 1, data.size(), file) == data.size() &&
-                 std::fflush(file) == 0;
-  const int error_number = errno;
-  if (owned) written = std::fclose(owned.release()) == 0 && written;
+  const bool written = std::fwrite(data.data(), 1, data.size(), stdout) == data.size() &&
+                       std::fflush(stdout) == 0;
   if (!written) {
-    say_error(shown(name, "標準出力") + " に書けません（" + std::strerror(error_number) + "）。",
+    say_error("標準出力に書けません（" + std::string(std::strerror(errno)) + "）。",
               "書き出し先の場所、権限、ディスクの空きを確かめてください。");
   }
   return written;

@@ -10,6 +10,9 @@ namespace rlz::tool {
 // said to the operator here.
 
 [[nodiscard]] std::optional<std::string> read_input(const std::optional<std::string>& name);
-[[nodiscard]] bool write_output(const std::optional<std::string>& name, std::string_view data);
+// A file is written through OutputFile: never over the master at `master_path` (none for a master
+// on the server), and whole or not at all.
+[[nodiscard]] bool write_output(const std::optional<std::string>& name, std::string_view data,
+                                const std::optional<std::string>& master_path);
 
 }  // namespace rlz::tool

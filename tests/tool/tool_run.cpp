@@ -1,6 +1,7 @@
 #include "tool/tool_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,23 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input) {
+namespace {
+
+void set_up_surroundings(const ToolSurroundings& surroundings) {
+  using Output = ToolSurroundings::Output;
+  if (surroundings.output == Output::kFullDevice) ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+  if (surroundings.output == Output::kClosed) ::close(STDOUT_FILENO);
+  if (surroundings.file_size_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(surroundings.file_size_limit),
+                       static_cast<rlim_t>(surroundings.file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+}
+
+}  // namespace
+
+ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input,
+                 const ToolSurroundings& surroundings) {
   // Through files rather than pipes: nothing to deadlock on, whatever the tool writes.
   const std::string in = ".tool-in", out = ".tool-out", err = ".tool-err";
   write_file(in, input);
@@ -27,6 +44,7 @@ ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& i
     ::dup2(in_fd, STDIN_FILENO);
     ::dup2(out_fd, STDOUT_FILENO);
     ::dup2(err_fd, STDERR_FILENO);
+    set_up_surroundings(surroundings);
     std::vector<char*> argv{const_cast<char*>(RLZ_TOOL_PATH)};
     // A master on the server is named as an office's settings would name it to the window.
     const std::string master = name_item_of(kMasterPath);
