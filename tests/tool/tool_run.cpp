@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
 
 #include "support/master_file.h"
 #include "support/test_server.h"
@@ -22,10 +23,11 @@ void set_up_surroundings(const ToolSurroundings& surroundings) {
   using Output = ToolSurroundings::Output;
   if (surroundings.output == Output::kFullDevice) ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
   if (surroundings.output == Output::kClosed) ::close(STDOUT_FILENO);
-  if (surroundings.file_size_limit >= 0) {
-    const rlimit limit{static_cast<rlim_t>(surroundings.file_size_limit),
-                       static_cast<rlim_t>(surroundings.file_size_limit)};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  for (const auto& [resource, bytes] : {std::pair{RLIMIT_FSIZE, surroundings.file_size_limit},
+                                        std::pair{RLIMIT_AS, surroundings.address_space_limit}}) {
+    if (bytes < 0) continue;
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    ::setrlimit(resource, &limit);
   }
 }
 

@@ -13,10 +13,12 @@ struct ToolRun {
   std::string err;
 };
 
-// Where a run's standard output goes, and how large a file it may write.
+// Where a run's standard output goes, how large a file it may write and how much memory it may
+// take.
 struct ToolSurroundings {
   enum class Output { kCaptured, kFullDevice, kClosed } output = Output::kCaptured;
-  long file_size_limit = -1;  // bytes; none when negative
+  long file_size_limit = -1;     // bytes; none when negative
+  long address_space_limit = -1;  // bytes; none when negative
 };
 
 // Runs rlz630-master in the current directory with `arguments`, `input` on its standard input;
