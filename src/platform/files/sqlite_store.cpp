@@ -152,10 +152,14 @@ Outcome SqliteStore::prepare_statements() {
   };
   for (std::size_t i = 0; i < find_.size(); ++i) statements.emplace_back(&find_[i], kFindSql[i]);
   if (mode_ != OpenMode::kInput) {
+    // Numbered explicitly: after the largest number there can be, SQLite would pick one at
+    // random. Where the last one cannot grow, the addition overflows into a real number, which
+    // no change number can be, and the insert fails.
     statements.emplace_back(&history_,
-                            "INSERT INTO history(at, user, host, program, key, before, after) "
-                            "VALUES(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
-                            "?1, ?2, ?3, ?4, ?5, ?6)");
+                            "INSERT INTO history(change, at, user, host, program, key, before, "
+                            "after) SELECT coalesce(max(change), 0) + 1, "
+                            "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
+                            "?1, ?2, ?3, ?4, ?5, ?6 FROM history");
   }
   for (const auto& [statement, sql] : statements) {
     const int result = statement->prepare(connection_.get(), sql);
@@ -291,7 +295,12 @@ Outcome SqliteStore::record_change(std::span<const char> key, std::span<const ch
   const int result = run.step();
   if (result == SQLITE_DONE) return {};
   // A change without its history must not be committed: the event ends here, undone.
-  refusal_ = failure(result);
+  refusal_ = (result & 0xff) == SQLITE_MISMATCH
+                 ? Outcome{FileStatus::kWrongOrganisation,
+                           "the change history is damaged: its last change number is the largest "
+                           "there can be, so no change can follow it; nothing of the event was "
+                           "written"}
+                 : failure(result);
   if (sqlite3_get_autocommit(connection_.get()) == 0) Statement::Run(rollback_).step();
   return refusal_;
 }
