@@ -48,9 +48,14 @@ class MasterWatch {
     off_t size = 0;
     std::timespec modified{};
     CheckpointMark checkpoints{};
+    // Whether the file's size and time were seen with no checkpoint at work: only then do they
+    // go with the mark.
+    bool settled = false;
   };
 
   [[nodiscard]] static bool see(sqlite3* connection, const std::string& path, Seen& seen);
+  [[nodiscard]] static bool see_file(const std::string& path, Seen& seen);
+  [[nodiscard]] static CheckpointMark checkpoint_mark(sqlite3* connection);
 
   Seen seen_;
   bool noted_ = false;
