@@ -58,9 +58,7 @@ int status_in(const std::string& message) {
 void work(ChildProcess& self, int window) {
   MessageLog messages;
   ProgramWindow program;
-  ASSERT_TRUE(program.open());
-  self.reached();
-  self.wait_for_go();
+  ASSERT_TRUE(program.open_and_wait_for_go(self));
   std::mt19937 random(static_cast<unsigned>(window) * 630);
   std::uniform_int_distribution<int> pick_code(kFirstCode, kFirstCode + kCodeCount - 1);
   std::uniform_int_distribution<int> pick(0, 9);
