@@ -57,9 +57,10 @@ Outcome OpenMark::lock(const std::string& path, bool alone) {
       // The file may have been moved away from its name while the lock was waited for.
       if (same_file(fd_, path)) return {};
     } else if (errno != EAGAIN && errno != EACCES) {
-      const int error_number = errno;
+      // A file system without such locks (some network or user-space ones): no program can
+      // mark the master there, and the master is used as it was before there was a mark.
       release();
-      return system_failure(FileStatus::kIoError, error_number);
+      return {};
     } else if (alone) {
       release();
       return kOpenElsewhere;

@@ -10,7 +10,8 @@ namespace rlz::files {
 // of the file that SQLite never locks itself, held through a descriptor of its own (an open file
 // description lock, so SQLite's own locks and descriptors neither release nor meet it). SQLite
 // holds no lock on a master in rollback-journal mode between transactions, so without the mark
-// nothing would tell a restore that a window has the master open.
+// nothing would tell a restore that a window has the master open. On a file system without such
+// locks there is no mark, and nothing is refused for want of one.
 class OpenMark {
  public:
   OpenMark() = default;
