@@ -19,10 +19,7 @@ bool is_empty_line(const CsvRecord& record) {
 std::optional<CsvRecord> CsvReader::next() {
   if (!started_) {
     started_ = true;
-    for (const char mark : kByteOrderMark) {
-      if (input_.peek() != static_cast<unsigned char>(mark)) break;
-      (void)input_.get();
-    }
+    input_.skip_prefix(kByteOrderMark);
   }
   while (input_.peek() != EOF) {
     CsvRecord record = read();
@@ -66,10 +63,10 @@ CsvRecord CsvReader::read() {
       if (quoted) record.error = "引用符 \" が閉じられていません";
       break;
     }
-    if (record.raw.size() == kLongestRecord) {
+    if (record.raw.size() == kLongestRecord && c != '\n' && c != '\r') {
       record.cut = true;
       record.error = "行が長すぎます（" + std::to_string(kLongestRecord) + " バイトまで）";
-      if (c != '\n') skip_to_line_end();
+      skip_to_line_end();
       return record;
     }
     record.raw += static_cast<char>(c);
