@@ -68,25 +68,38 @@ bool is_master_or_companion(const std::string& path, const std::string& master) 
 
 namespace {
 
-// What a shell would give the file: the permissions of the one it replaces, else the usual.
-mode_t permissions_for(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+constexpr int kDraftNames = 100;
+
+// A new file beside `path` with the permissions a shell would give it: those of the file it
+// replaces, else the usual 0666 less the umask, which open() applies. -1 with errno set when
+// none can be made.
+int create_draft(const std::string& path, const struct stat* replaced, std::string& draft) {
+  for (int attempt = 0; attempt < kDraftNames; ++attempt) {
+    draft = path + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".new";
+    const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd >= 0 && replaced != nullptr && ::fchmod(fd, replaced->st_mode & 07777) != 0) {
+      const int error_number = errno;
+      ::close(fd);
+      ::unlink(draft.c_str());
+      errno = error_number;
+      return -1;
+    }
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
 
-OutputFile::OutputFile(std::string target, std::string draft, int fd)
-    : target_(std::move(target)), draft_(std::move(draft)), fd_(fd) {}
+OutputFile::OutputFile(std::string target, std::string draft, int fd, bool in_place)
+    : target_(std::move(target)), draft_(std::move(draft)), fd_(fd), in_place_(in_place) {}
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    ::unlink(draft_.c_str());
-  }
+  if (fd_ < 0) return;
+  ::close(fd_);
+  if (!in_place_) ::unlink(draft_.c_str());
 }
 
 std::unique_ptr<OutputFile> OutputFile::begin(const std::string& target,
@@ -100,30 +113,28 @@ std::unique_ptr<OutputFile> OutputFile::begin(const std::string& target,
     return nullptr;
   }
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
     say_error(target + " はディレクトリです。書き込んでいません。",
               "書き出し先にはファイルの名前を指定してください。");
     return nullptr;
   }
-  std::string draft = path + ".XXXXXX";
-  const int fd = ::mkostemp(draft.data(), O_CLOEXEC);
-  if (fd < 0 || ::fchmod(fd, permissions_for(path)) != 0) {
-    const int error_number = errno;
-    if (fd >= 0) {
-      ::close(fd);
-      ::unlink(draft.c_str());
-    }
-    say_error(target + " を書く場所に書き込めません（" + std::strerror(error_number) + "）。",
+  const bool in_place = exists && !S_ISREG(existing.st_mode);
+  std::string draft = path;
+  const int fd = in_place ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)
+                          : create_draft(path, exists ? &existing : nullptr, draft);
+  if (fd < 0) {
+    say_error(target + " を書く場所に書き込めません（" + std::strerror(errno) + "）。",
               "書き出し先のディレクトリ、権限、ディスクの空きを確かめてください。");
     return nullptr;
   }
-  return std::unique_ptr<OutputFile>(new OutputFile(target, draft, fd));
+  return std::unique_ptr<OutputFile>(new OutputFile(target, draft, fd, in_place));
 }
 
 bool OutputFile::fail(int error_number) {
   if (!failed_) {
-    say_error(target_ + " に書けません（" + std::strerror(error_number) +
-                  "）。元からあったファイルはそのままです。",
+    say_error(target_ + " に書けません（" + std::strerror(error_number) + "）。" +
+                  (in_place_ ? "" : "元からあったファイルはそのままです。"),
               "書き出し先の場所、権限、ディスクの空きを確かめてください。");
   }
   failed_ = true;
@@ -140,8 +151,19 @@ bool OutputFile::write(std::string_view data) {
   return !failed_;
 }
 
+bool OutputFile::finish_in_place() {
+  // A pipe or a terminal cannot be synced, which is no failure of the write.
+  const bool synced = ::fsync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+  const int error_number = errno;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(errno);
+  return synced || fail(error_number);
+}
+
 bool OutputFile::finish() {
   if (failed_) return false;
+  if (in_place_) return finish_in_place();
   if (::fsync(fd_) != 0) return fail(errno);
   const int fd = fd_;
   fd_ = -1;

@@ -7,9 +7,9 @@
 
 namespace rlz::tool {
 
-// A file the tool writes for the operator. It is made whole under a draft name beside the file
-// it is for, synced, and only then put in its place, so a run that fails leaves a file that was
-// already there as it was. It is never the master, nor a file that SQLite reads into the master
+// A file the tool writes for the operator. A regular file is made whole under a draft name beside
+// the file it is for, synced, and only then put in its place, so a run that fails leaves a file
+// that was already there as it was. It is never the master, nor a file that SQLite reads into the master
 // (its journal, its log, the log's index), under whatever name, link or path they are given.
 class OutputFile {
  public:
@@ -27,12 +27,16 @@ class OutputFile {
   [[nodiscard]] bool finish();
 
  private:
-  OutputFile(std::string target, std::string draft, int fd);
+  OutputFile(std::string target, std::string draft, int fd, bool in_place);
   bool fail(int error_number);
+  bool finish_in_place();
 
   std::string target_;
   std::string draft_;
   int fd_;
+  // A device or a pipe named as the file (/dev/null, a FIFO) is written into, as a shell does;
+  // there is nothing to put in its place.
+  bool in_place_;
   bool failed_ = false;
 };
 

@@ -103,6 +103,19 @@ TEST_F(ToolOutput, WritesOverAnotherFileAsAShellWouldAndKeepsItsPermissions) {
   }
 }
 
+// A device named as the file is written into, as a shell's redirection does, never replaced.
+TEST_F(ToolOutput, WritesIntoADeviceNamedAsTheFile) {
+  for (const auto& command : writing_commands("/dev/null")) {
+    SCOPED_TRACE(command[1]);
+    EXPECT_EQ(run_tool(command).status, 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  }
+  const ToolRun full = run_tool({"export", "/dev/full"});
+  EXPECT_EQ(full.status, 4);
+  EXPECT_NE(full.err.find("/dev/full に書けません"), std::string::npos) << full.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 struct OutputCase {
   std::vector<std::string> arguments;
   std::string input;
