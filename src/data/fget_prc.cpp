@@ -27,18 +27,23 @@ void place_at(std::span<char> field, std::size_t position, std::string_view piec
 
 bool is_status_zero(std::span<const char> status) { return lang::value_of(status) == 0; }
 
-// Whether the directory's last character is "\": a byte of its own, not the second byte of a
-// double-byte character. Taking the 0x5C of a directory such as ソ (0x83 0x5C) as its separator
+// How the directory ends, read as CP932 characters.
+enum class DirectoryEnd { kSeparator, kLoneLeadByte, kOther };
+
+// A last "\" counts as the separator only as a byte of its own, not as the second byte of a
+// double-byte character: taking the 0x5C of a directory such as ソ (0x83 0x5C) for its separator
 // would put the file inside the directory's name. Read this way, a UTF-8 directory may now and
 // then get a second separator before the file name, which still names the same directory.
-bool ends_with_separator(std::span<const char> directory) {
+DirectoryEnd directory_end(std::span<const char> directory) {
   std::size_t position = 0;
   std::size_t last = 0;
   while (position < directory.size()) {
     last = position;
     position += lang::is_cp932_lead_byte(directory[position]) ? 2 : 1;
   }
-  return !directory.empty() && last + 1 == directory.size() && directory[last] == '\\';
+  if (position > directory.size()) return DirectoryEnd::kLoneLeadByte;
+  if (!directory.empty() && directory[last] == '\\') return DirectoryEnd::kSeparator;
+  return DirectoryEnd::kOther;
 }
 
 }  // namespace
@@ -122,11 +127,14 @@ void DataFileLocator::build_path(std::span<const char, 4> sys_fid, std::span<cha
 
   fill_spaces(sys_flnam);
   std::size_t scan_pos = length_before_space(datapath_);
-  if (!ends_with_separator(std::span(datapath_).first(scan_pos))) {
+  const DirectoryEnd end = directory_end(std::span(datapath_).first(scan_pos));
+  if (end != DirectoryEnd::kSeparator) {
     // A directory that leaves no room for a file name after its separator has no path.
     if (scan_pos + 1 >= sys_flnam.size()) return;
     ++scan_pos;
-    datapath_[scan_pos - 1] = '\\';
+    // After a lead byte left alone, "\" would be read as the second byte of a character with
+    // it; "/" separates as well and is the second byte of no character.
+    datapath_[scan_pos - 1] = end == DirectoryEnd::kLoneLeadByte ? '/' : '\\';
   } else if (scan_pos >= sys_flnam.size()) {
     return;
   }

@@ -8,6 +8,7 @@
 #include "tool/exit_status.h"
 #include "tool/master_file.h"
 #include "tool/messages.h"
+#include "tool/output_file.h"
 
 namespace rlz::tool {
 namespace {
@@ -20,8 +21,15 @@ bool is_whole_master(const std::string& name) {
   return true;
 }
 
-// Refuses a backup target where something already is.
-bool target_is_free(const std::string& target) {
+// Refuses a backup target where something already is, or where the master would take it for
+// its own journal or log.
+bool target_is_free(const std::string& target, const std::string& master) {
+  if (is_master_or_companion(target, master)) {
+    say_error(target + " はマスタ " + master +
+                  " とともに使われるファイルの名前です。バックアップは作っていません。",
+              "バックアップには別の名前を指定してください。");
+    return false;
+  }
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0) return true;
   if (S_ISDIR(status.st_mode)) {
@@ -50,7 +58,7 @@ int run_backup(const Invocation& invocation) {
   const std::string& target = invocation.line.arguments.front();
   MasterFile master(invocation.master_name);
   if (master.refuse_on_server("バックアップ")) return kMasterUnusable;
-  if (!target_is_free(target)) return kFileError;
+  if (!target_is_free(target, master.path())) return kFileError;
   if (!is_whole_master(invocation.master_name)) return kMasterUnusable;
   const files::Outcome outcome = files::back_up_indexed_file(master.path(), target);
   if (!outcome.ok()) {

@@ -60,7 +60,7 @@ int run_export(const Invocation& invocation) {
   const auto target = invocation.line.arguments.empty()
                           ? std::nullopt
                           : std::optional(invocation.line.arguments.front());
-  return write_output(target, *data) ? kSuccess : kFileError;
+  return write_output(target, *data, master.local_path()) ? kSuccess : kFileError;
 }
 
 }  // namespace rlz::tool

@@ -4,8 +4,8 @@
 
 #include "tool/commands.h"
 #include "tool/exit_status.h"
-#include "tool/file_io.h"
 #include "tool/import_input.h"
+#include "tool/input_file.h"
 #include "tool/master_file.h"
 #include "tool/messages.h"
 #include "tool/progress.h"
@@ -23,15 +23,19 @@ struct Tally {
 };
 
 bool refuse_bad_input(const ImportInput& input) {
+  for (const BadLine& bad : input.bad_lines) {
+    say(std::to_string(bad.number) + std::string(input.numbering) + ": " + bad.reason);
+  }
+  if (input.bad_line_count > input.bad_lines.size()) {
+    say("ほかにも悪い行が " + std::to_string(input.bad_line_count - input.bad_lines.size()) +
+        " 行あります（最初の " + std::to_string(input.bad_lines.size()) + " 行だけ示しました）。");
+  }
   if (!input.whole_file_fault.empty()) {
     say_error(input.whole_file_fault + "。何も取り込んでいません。");
     return true;
   }
-  if (input.bad_lines.empty()) return false;
-  for (const BadLine& bad : input.bad_lines) {
-    say(std::to_string(bad.number) + std::string(input.numbering) + ": " + bad.reason);
-  }
-  say_error("悪い行が " + std::to_string(input.bad_lines.size()) +
+  if (input.bad_line_count == 0) return false;
+  say_error("悪い行が " + std::to_string(input.bad_line_count) +
                 " 行あるため、何も取り込んでいません。",
             "示した行を直してから、もう一度 import してください。");
   return true;
@@ -62,9 +66,10 @@ int run_import(const Invocation& invocation) {
   const bool dry_run = line.has("--dry-run");
   const bool replace = line.has("--replace");
   const auto source = line.arguments.empty() ? std::nullopt : std::optional(line.arguments.front());
-  const auto data = read_input(source);
-  if (!data) return kFileError;
-  const ImportInput input = line.has("--fixed") ? read_fixed_import(*data) : read_csv_import(*data);
+  const auto file = InputFile::open(source);
+  if (!file) return kFileError;
+  const ImportInput input = line.has("--fixed") ? read_fixed_import(*file) : read_csv_import(*file);
+  if (file->failed()) return kFileError;
   if (refuse_bad_input(input)) return kFaultsFound;
 
   MasterFile master(invocation.master_name);

@@ -1,6 +1,5 @@
 #include "tool/import_input.h"
 
-#include <algorithm>
 #include <map>
 
 #include "tool/csv.h"
@@ -10,6 +9,7 @@ namespace rlz::tool {
 namespace {
 
 constexpr std::size_t kCsvFields = 4;
+constexpr std::size_t kRecordLength = sizeof(MasterRecord);
 
 bool is_header(const CsvRecord& record) {
   return record.fields == std::vector<std::string>{"code", "name", "symbol", "rate"};
@@ -23,91 +23,142 @@ std::string encoding_fault(std::string_view raw) {
   return "UTF-8 の文字として読めません";
 }
 
-// Keeps the first line of each code; every later one is a bad line.
-void refuse_duplicates(ImportInput& input) {
-  std::map<std::string, std::size_t, std::less<>> first_line;
-  std::vector<ImportLine> unique;
-  for (const ImportLine& line : input.lines) {
-    const auto [found, inserted] = first_line.emplace(code_of(line.record), line.number);
+std::string too_many_records() {
+  return "データが " + std::to_string(ImportInput::kMostRecords) +
+         " 件を超えています（マスタに入るのは 0000 から 9999 の " +
+         std::to_string(ImportInput::kMostRecords) + " コードまでです）";
+}
+
+// Gathers the lines of an import as they are read: the first line of each code, the first bad
+// lines and the count of all of them.
+class Gathering {
+ public:
+  explicit Gathering(std::string_view numbering) { input_.numbering = numbering; }
+
+  // False once the file holds more records than a master has codes: reading ends there.
+  bool counted() {
+    if (++records_ <= ImportInput::kMostRecords) return true;
+    input_.whole_file_fault = too_many_records();
+    return false;
+  }
+
+  void take(std::size_t number, const MasterRecord& record) {
+    const auto [found, inserted] = first_line_.emplace(std::string(code_of(record)), number);
     if (inserted) {
-      unique.push_back(line);
+      input_.lines.push_back({number, record});
     } else {
-      input.bad_lines.push_back({line.number, "コード " + std::string(code_of(line.record)) +
-                                                  " が " + std::to_string(found->second) +
-                                                  std::string(input.numbering) + "にもあります"});
+      refuse(number, "コード " + found->first + " が " + std::to_string(found->second) +
+                         std::string(input_.numbering) + "にもあります");
     }
   }
-  input.lines = std::move(unique);
-  std::sort(input.bad_lines.begin(), input.bad_lines.end(),
-            [](const BadLine& a, const BadLine& b) { return a.number < b.number; });
+
+  void refuse(std::size_t number, std::string reason) {
+    if (input_.bad_lines.size() < ImportInput::kShownBadLines) {
+      input_.bad_lines.push_back({number, std::move(reason)});
+    }
+    ++input_.bad_line_count;
+  }
+
+  void fault_of_the_whole(std::string fault) { input_.whole_file_fault = std::move(fault); }
+  [[nodiscard]] ImportInput result() && { return std::move(input_); }
+
+ private:
+  ImportInput input_;
+  std::map<std::string, std::size_t, std::less<>> first_line_;
+  std::size_t records_ = 0;
+};
+
+// Why a CSV record is no line of a master, or nothing with the record it makes.
+std::string check_csv_record(const CsvRecord& record, MasterRecord& built_record) {
+  if (record.cut) return record.error;
+  if (!is_utf8(record.raw)) return encoding_fault(record.raw);
+  if (!record.error.empty()) return record.error;
+  if (record.fields.size() != kCsvFields) {
+    return "項目が4つ（code,name,symbol,rate）ではありません（" +
+           std::to_string(record.fields.size()) + " 個）";
+  }
+  const TaxCategory category{record.fields[0], record.fields[1], record.fields[2],
+                             record.fields[3]};
+  const BuiltRecord built = record_of(category, MasterRecord{});
+  std::string reason;
+  for (const auto& fault : built.faults) reason += (reason.empty() ? "" : "。") + fault;
+  built_record = built.record;
+  return reason;
+}
+
+std::string check_fixed_record(const MasterRecord& record) {
+  const std::string_view text(record.data() + 4, 27);  // name, rate and symbol
+  if (looks_like_utf8(text)) return "UTF-8 で書かれているようです（固定長レコードは CP932 です）";
+  std::string reason;
+  for (const auto& fault : faults_of(record)) reason += (reason.empty() ? "" : "。") + fault;
+  return reason;
+}
+
+std::string size_fault(std::size_t size) {
+  return "大きさ " + std::to_string(size) +
+         " バイトが 50 の倍数ではありません（50バイト固定長のファイルではないか、途中で"
+         "切れています）";
 }
 
 }  // namespace
 
-ImportInput read_csv_import(std::string_view data) {
-  ImportInput input;
-  input.numbering = "行目";
-  const auto records = read_csv(data);
-  if (records.empty()) {
-    input.whole_file_fault = "ファイルが空です";
-    return input;
-  }
-  for (const CsvRecord& record : records) {
-    if (&record == &records.front() && is_header(record)) continue;
-    std::string reason;
-    if (!is_utf8(record.raw)) {
-      reason = encoding_fault(record.raw);
-    } else if (!record.error.empty()) {
-      reason = record.error;
-    } else if (record.fields.size() != kCsvFields) {
-      reason = "項目が4つ（code,name,symbol,rate）ではありません（" +
-               std::to_string(record.fields.size()) + " 個）";
+ImportInput read_csv_import(InputFile& input) {
+  Gathering gathering("行目");
+  CsvReader reader(input);
+  bool first = true;
+  while (auto record = reader.next()) {
+    const bool header = first && is_header(*record);
+    first = false;
+    if (header) continue;
+    if (!gathering.counted()) break;
+    MasterRecord built{};
+    std::string reason = check_csv_record(*record, built);
+    if (reason.empty()) {
+      gathering.take(record->line, built);
     } else {
-      const TaxCategory category{record.fields[0], record.fields[1], record.fields[2],
-                                 record.fields[3]};
-      const BuiltRecord built = record_of(category, MasterRecord{});
-      for (const auto& fault : built.faults) reason += (reason.empty() ? "" : "。") + fault;
-      if (reason.empty()) input.lines.push_back({record.line, built.record});
+      gathering.refuse(record->line, std::move(reason));
     }
-    if (!reason.empty()) input.bad_lines.push_back({record.line, reason});
   }
-  refuse_duplicates(input);
-  return input;
+  if (first) gathering.fault_of_the_whole("ファイルが空です");
+  return std::move(gathering).result();
 }
 
-ImportInput read_fixed_import(std::string_view data) {
-  ImportInput input;
-  input.numbering = "件目";
-  constexpr std::size_t kLength = sizeof(MasterRecord);
-  if (data.empty()) {
-    input.whole_file_fault = "ファイルが空です";
-    return input;
-  }
-  if (data.size() % kLength != 0) {
-    input.whole_file_fault = "大きさ " + std::to_string(data.size()) +
-                             " バイトが 50 の倍数ではありません（50バイト固定長のファイルではない"
-                             "か、途中で切れています）";
-    return input;
-  }
-  for (std::size_t number = 1; number <= data.size() / kLength; ++number) {
-    MasterRecord record;
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>((number - 1) * kLength), kLength,
-                record.begin());
-    std::string reason;
-    const std::string_view text(record.data() + 4, 27);  // name, rate and symbol
-    if (looks_like_utf8(text)) {
-      reason = "UTF-8 で書かれているようです（固定長レコードは CP932 です）";
-    } else {
-      for (const auto& fault : faults_of(record)) reason += (reason.empty() ? "" : "。") + fault;
+ImportInput read_fixed_import(InputFile& input) {
+  Gathering gathering("件目");
+  if (const auto size = input.size()) {
+    // What a regular file's size already tells is said before a byte of it is read.
+    if (*size % kRecordLength != 0) {
+      gathering.fault_of_the_whole(size_fault(*size));
+      return std::move(gathering).result();
     }
+    if (*size / kRecordLength > ImportInput::kMostRecords) {
+      gathering.fault_of_the_whole(too_many_records());
+      return std::move(gathering).result();
+    }
+  }
+  std::size_t size = 0;
+  for (std::size_t number = 1;; ++number) {
+    MasterRecord record{};
+    std::size_t got = 0;
+    for (int c; got < kRecordLength && (c = input.get()) != EOF; ++got) {
+      record[got] = static_cast<char>(c);
+    }
+    size += got;
+    if (got == 0) break;
+    if (got < kRecordLength) {
+      gathering.fault_of_the_whole(size_fault(size));
+      break;
+    }
+    if (!gathering.counted()) break;
+    std::string reason = check_fixed_record(record);
     if (reason.empty()) {
-      input.lines.push_back({number, record});
+      gathering.take(number, record);
     } else {
-      input.bad_lines.push_back({number, reason});
+      gathering.refuse(number, std::move(reason));
     }
   }
-  refuse_duplicates(input);
-  return input;
+  if (size == 0) gathering.fault_of_the_whole("ファイルが空です");
+  return std::move(gathering).result();
 }
 
 }  // namespace rlz::tool

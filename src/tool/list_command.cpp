@@ -4,6 +4,7 @@
 
 #include "tool/commands.h"
 #include "tool/exit_status.h"
+#include "tool/file_io.h"
 #include "tool/master_file.h"
 #include "tool/messages.h"
 #include "tool/rate_list_pdf.h"
@@ -46,8 +47,9 @@ int run_list(const Invocation& invocation) {
   char name[] = "rlz630-master";
   char* argv[] = {name, nullptr};
   const QGuiApplication application(argc, argv);
-  if (!write_rate_list_pdf(*pdf, categories, std::filesystem::absolute(master.path())))
-    return kFileError;
+  const auto list = rate_list_pdf(categories, std::filesystem::absolute(master.path()));
+  if (!list) return kFileError;
+  if (!write_output(*pdf, *list, master.local_path())) return kFileError;
   say("税率一覧表（" + std::to_string(categories.size()) + " 件）を " + *pdf + " に書きました。");
   return kSuccess;
 }

@@ -11,6 +11,7 @@
 #include "tool/exit_status.h"
 #include "tool/master_location.h"
 #include "tool/messages.h"
+#include "tool/process_guards.h"
 #include "tool/tool_version.h"
 
 namespace {
@@ -30,7 +31,7 @@ void print_overview(std::ostream& out) {
          "  --help      この説明（COMMAND --help でコマンドごとの説明）\n"
          "  --version   版を示す\n\n"
          "終了状態: 0 成功、1 検査で問題あり・取り込みを拒否、2 使い方の誤り、\n"
-         "          3 マスタが使えない（ない、壊れている、使用中）、4 ファイルの読み書きの失敗\n";
+         "          3 マスタが使えない（ない、壊れている、使用中）、4 ファイルの読み書きの失敗、メモリ不足\n";
 }
 
 const Command* find_command(std::string_view name) {
@@ -58,9 +59,8 @@ std::optional<std::string> master_name(const std::optional<std::string>& given) 
   return located;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run as the command line asks for it; its exit status.
+int run(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   std::optional<std::string> master;
   std::size_t next = 0;
@@ -106,4 +106,14 @@ int main(int argc, char** argv) {
   const auto name = master_name(master);
   if (!name) return kMasterUnusable;
   return command->run(Invocation{std::move(parsed.line), *name});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  guard_process();
+  const int status = run(argc, argv);
+  // A failed write to standard output has been said already.
+  if (status == kFileError) return status;
+  return standard_output_written() ? status : kFileError;
 }

@@ -31,6 +31,11 @@ MasterFile::MasterFile(std::string name)
 
 bool MasterFile::on_server() const { return files::names_server_file(name_); }
 
+std::optional<std::string> MasterFile::local_path() const {
+  if (on_server()) return std::nullopt;
+  return path_;
+}
+
 bool MasterFile::refuse_on_server(std::string_view work) const {
   if (!on_server()) return false;
   say_error("マスタ " + name_ + " はサーバーのマスタなので、" + std::string(work) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class MasterFile {
   [[nodiscard]] const std::string& path() const { return path_; }
   // Whether the name selects the server's record manager: no local file is the master then.
   [[nodiscard]] bool on_server() const;
+  // The master's file on this machine; none for a master on the server.
+  [[nodiscard]] std::optional<std::string> local_path() const;
   // Says that `work` is done on the server's own side for a server master; false then.
   [[nodiscard]] bool refuse_on_server(std::string_view work) const;
 

@@ -1,7 +1,7 @@
 #include "tool/rate_list_pdf.h"
 
 #include <QDate>
-#include <QFile>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -109,14 +109,18 @@ class ListPainter {
 
 }  // namespace
 
-bool write_rate_list_pdf(const std::string& file, const std::vector<TaxCategory>& categories,
-                         const std::string& master_path) {
+std::optional<std::string> rate_list_pdf(const std::vector<TaxCategory>& categories,
+                                         const std::string& master_path) {
   if (!QFontDatabase::families().contains(kFontFamily)) {
     say_error(std::string("一覧表のフォント ") + kFontFamily + " がありません。",
               "fonts-ipafont-gothic を入れてください（apt-get install fonts-ipafont-gothic）。");
-    return false;
+    return std::nullopt;
   }
-  QPdfWriter writer(QString::fromStdString(file));
+  // Made in memory: QPdfWriter says nothing of a write that fails, and the file is written whole
+  // or not at all by the caller.
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&pdf);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(
       QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
@@ -125,8 +129,8 @@ bool write_rate_list_pdf(const std::string& file, const std::vector<TaxCategory>
   writer.setCreator("rlz630-master");
   QPainter painter;
   if (!painter.begin(&writer)) {
-    say_error(file + " に書けません。", "書き出し先の場所と権限を確かめてください。");
-    return false;
+    say_error("一覧表の PDF を作れませんでした。");
+    return std::nullopt;
   }
   // A throwaway layout first, only to learn how many rows fit on a page.
   const std::size_t per_page = ListPainter(writer, painter, master_path, 1).rows_per_page();
@@ -139,11 +143,11 @@ bool write_rate_list_pdf(const std::string& file, const std::vector<TaxCategory>
                       static_cast<std::ptrdiff_t>(std::min(number * per_page, categories.size()));
     list.page(number, std::vector<TaxCategory>(first, last));
   }
-  if (!painter.end() || QFile(QString::fromStdString(file)).size() == 0) {
-    say_error(file + " を書き終えられませんでした。", "ディスクの空きを確かめてください。");
-    return false;
+  if (!painter.end() || pdf.data().isEmpty()) {
+    say_error("一覧表の PDF を作り終えられませんでした。");
+    return std::nullopt;
   }
-  return true;
+  return pdf.data().toStdString();
 }
 
 }  // namespace rlz::tool

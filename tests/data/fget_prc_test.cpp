@@ -119,6 +119,10 @@ TEST_F(FgetPrc, APathSettingsFileFromWindowsReachesItsDirectory) {
       {"CP932 ソフト", "\x83\x5C\x83\x74\x83\x67\r\n", "ソフト"},
       {"CP932 ソ, no closing separator", "\x83\x5C\r\n", "ソ"},
       {"CP932 経理\\ソ\\", "\x8C\x6F\x97\x9D\\\x83\x5C\\\r\n", "経理/ソ"},
+      // A lead byte with nothing after it is a byte of its own, not half of a character with
+      // the separator that follows it.
+      {"a lone CP932 lead byte", "\x81\r\n", "\x81"},
+      {"経理 and a lone CP932 lead byte", "\x8C\x6F\x97\x9D\x81\r\n", "\x8C\x6F\x97\x9D\x81"},
       {"UTF-8 with a byte-order mark",
        "\xEF\xBB\xBF"
        "データ\r\n",

@@ -36,6 +36,13 @@ bool ProgramWindow::open() {
   return !window_.closed();
 }
 
+bool ProgramWindow::open_and_wait_for_go(ChildProcess& self) {
+  if (!open()) return false;
+  self.reached();
+  self.wait_for_go();
+  return true;
+}
+
 void ProgramWindow::type_code(int code) {
   window_.type_number(kSlotGZeikbn, code * forms::NumericValue::kScale);
 }

@@ -8,6 +8,7 @@
 #include "procedures/program.h"
 #include "shell/entry_point.h"
 #include "shell/rlz630_form.h"
+#include "support/child_process.h"
 #include "support/fake_forms_runtime.h"
 
 namespace rlz::testing {
@@ -37,6 +38,9 @@ class ProgramWindow {
 
   // Opens the form; false when the window closed itself at once.
   bool open();
+  // In a child process: opens the form, tells the parent, and waits for its word to begin;
+  // false, telling nobody, when the window closed itself at once.
+  bool open_and_wait_for_go(ChildProcess& self);
 
   void look_up(int code);
   void store(int code, const Category& category);

@@ -112,9 +112,7 @@ std::string shown_record(const ProgramWindow& program) {
 void work(ChildProcess& self, int window) {
   MessageLog messages;
   ProgramWindow program;
-  ASSERT_TRUE(program.open());
-  self.reached();
-  self.wait_for_go();
+  ASSERT_TRUE(program.open_and_wait_for_go(self));
   std::mt19937 random(static_cast<unsigned>(window) * 630);
   std::uniform_int_distribution<int> pick(0, 99);
   std::uniform_int_distribution<std::size_t> pick_code(0, std::size(kCodes) - 1);

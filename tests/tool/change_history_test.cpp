@@ -166,5 +166,29 @@ TEST_F(ChangeHistory, TheToolShowsTheHistoryAndUndoesAChangeUnlessTheRecordChang
   EXPECT_TRUE(read_master(kMasterPath).empty());
 }
 
+// A history whose last number is the largest there can be cannot take another change: SQLite
+// would number it at random, so the change is refused as one on a damaged master.
+TEST(LocalChangeHistory, RefusesAChangeWhoseNumberCouldNotFollowTheLastOne) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("DATA");
+  write_master(kMasterPath, {master_record("0102", "a", "00100", "a")});
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open(kMasterPath.c_str(), &connection), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(connection,
+                         "INSERT INTO history(change, at, user, host, program, key, before, after) "
+                         "SELECT 9223372036854775807, at, user, host, program, key, before, after "
+                         "FROM history",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(connection);
+  const auto before = history_of(kMasterPath);
+
+  const ToolRun run = run_tool({"import"}, "0103,b,b,1\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("壊れています"), std::string::npos) << run.err;
+  EXPECT_EQ(history_of(kMasterPath).size(), before.size());
+  EXPECT_EQ(read_master(kMasterPath).count("0103"), 0u);
+}
+
 }  // namespace
 }  // namespace rlz::testing

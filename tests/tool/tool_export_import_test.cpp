@@ -95,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedImport{"ThreeFields", "0201,a,b\n", {}, "項目が4つ"},
         RefusedImport{
             "OneBadLineAmongGoodOnes", "0201,a,b,1\n0202,a,b,x\n0203,a,b,2\n", {}, "2行目: 税率は"},
+        RefusedImport{"LineOverTheBound",
+                      std::string(5000, 'x') + "\n0201,a,b,1\n",
+                      {},
+                      "1行目: 行が長すぎます（1024 バイトまで）"},
+        RefusedImport{"LineAfterALineOverTheBound",
+                      std::string(1025, 'x') + "\n0201,a,b,x\n",
+                      {},
+                      "2行目: 税率は"},
+        RefusedImport{"PartOfAByteOrderMark", "\xEF\xBB" "0201,a,b,1\n", {}, "1行目: UTF-8"},
         RefusedImport{"FixedOfOddSize",
                       std::string(51, '0'),
                       {"--fixed"},
@@ -124,6 +133,46 @@ TEST_F(ToolExportImport, RefusesTenMegabytesOfGarbageAndStoresNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("何も取り込んでいません"), std::string::npos);
   EXPECT_EQ(read_master(kMasterPath), before);
+}
+
+TEST_F(ToolExportImport, ListsTheFirstHundredBadLinesAndCountsTheRest) {
+  std::string input;
+  for (int line = 1; line <= 500; ++line) input += std::to_string(1000 + line) + ",a,b,x\n";
+  const auto before = read_master(kMasterPath);
+  const ToolRun run = run_tool({"import"}, input);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("100行目: 税率は"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("101行目"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ほかにも悪い行が 400 行あります"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("悪い行が 500 行あるため"), std::string::npos) << run.err;
+  EXPECT_EQ(read_master(kMasterPath), before);
+}
+
+// More records than a master has codes can never be imported: the file is refused as soon as
+// that shows, whatever its size, and the tool's memory stays that of a full master.
+TEST_F(ToolExportImport, RefusesEarlyAFileThatCanNeverFitWithinTheMemoryOfAFullMaster) {
+  constexpr long kMemory = 320L << 20;  // the tool's own mapped libraries and a full master
+  std::string csv;
+  for (int line = 0; line < 1'000'000; ++line) csv += "0201,name,s,8\n";  // 14 MB
+  std::string fixed;
+  for (int record = 0; record < 10'001; ++record) fixed += master_record("0201", "n", "00800", "s");
+  const auto before = read_master(kMasterPath);
+  for (const auto& [options, input] :
+       {std::pair{std::vector<std::string>{"import"}, csv},
+        std::pair{std::vector<std::string>{"import", "--fixed"}, fixed}}) {
+    SCOPED_TRACE(options.back());
+    const ToolRun run = run_tool(options, input, {.address_space_limit = kMemory});
+    EXPECT_EQ(run.status, 1) << run.err.substr(0, 2000);
+    EXPECT_NE(run.err.find("10000 コードまで"), std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_LT(run.err.size(), 20'000u);
+    EXPECT_EQ(read_master(kMasterPath), before);
+  }
+}
+
+TEST_F(ToolExportImport, TakesALoneCarriageReturnAtTheEndOfTheFileForALineEnd) {
+  const ToolRun run = run_tool({"import"}, "0201,a,b,1\r\n0202,c,d,2\r");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_master(kMasterPath).at("0202"), master_record("0202", "c", "00200", "d"));
 }
 
 TEST_F(ToolExportImport, ReadsAByteOrderMarkCrlfQuotedFieldsAndALastLineWithoutNewline) {

@@ -1,10 +1,12 @@
 #include "tool/tool_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
 
 #include "support/master_file.h"
 #include "support/test_server.h"
@@ -15,7 +17,24 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input) {
+namespace {
+
+void set_up_surroundings(const ToolSurroundings& surroundings) {
+  using Output = ToolSurroundings::Output;
+  if (surroundings.output == Output::kFullDevice) ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+  if (surroundings.output == Output::kClosed) ::close(STDOUT_FILENO);
+  for (const auto& [resource, bytes] : {std::pair{RLIMIT_FSIZE, surroundings.file_size_limit},
+                                        std::pair{RLIMIT_AS, surroundings.address_space_limit}}) {
+    if (bytes < 0) continue;
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    ::setrlimit(resource, &limit);
+  }
+}
+
+}  // namespace
+
+ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& input,
+                 const ToolSurroundings& surroundings) {
   // Through files rather than pipes: nothing to deadlock on, whatever the tool writes.
   const std::string in = ".tool-in", out = ".tool-out", err = ".tool-err";
   write_file(in, input);
@@ -27,6 +46,7 @@ ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& i
     ::dup2(in_fd, STDIN_FILENO);
     ::dup2(out_fd, STDOUT_FILENO);
     ::dup2(err_fd, STDERR_FILENO);
+    set_up_surroundings(surroundings);
     std::vector<char*> argv{const_cast<char*>(RLZ_TOOL_PATH)};
     // A master on the server is named as an office's settings would name it to the window.
     const std::string master = name_item_of(kMasterPath);

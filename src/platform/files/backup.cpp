@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_sync.h"
+#include "platform/files/open_mark.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
@@ -80,9 +84,31 @@ bool in_use(const std::string& path) {
   return held;
 }
 
+// What SQLite would read into a master beside it: a hot rollback journal, a log, and the index
+// of the log. They belong to the file they lie beside and go where it goes.
+constexpr std::array<std::string_view, 4> kFileAndCompanions = {"", "-journal", "-wal", "-shm"};
+
 Outcome move(const std::string& from, const std::string& to) {
-  if (!exists(from)) return {};
   if (::rename(from.c_str(), to.c_str()) != 0) return system_failure(FileStatus::kIoError, errno);
+  return {};
+}
+
+// Moves the file at `path` and its companions to `aside` together: all of them or, after a
+// failure, none.
+Outcome move_with_companions(const std::string& path, const std::string& aside) {
+  std::vector<std::string_view> moved;
+  for (const std::string_view suffix : kFileAndCompanions) {
+    const std::string from = path + std::string(suffix);
+    if (!exists(from)) continue;
+    Outcome outcome = move(from, aside + std::string(suffix));
+    if (!outcome.ok()) {
+      for (auto back = moved.rbegin(); back != moved.rend(); ++back) {
+        (void)move(aside + std::string(*back), path + std::string(*back));
+      }
+      return outcome;
+    }
+    moved.push_back(suffix);
+  }
   return {};
 }
 
@@ -103,25 +129,26 @@ Outcome back_up_indexed_file(const std::string& source, const std::string& targe
 
 Outcome restore_indexed_file(const std::string& backup, const std::string& path,
                              const std::string& aside) {
-  if (in_use(path)) return {FileStatus::kLocked, "the file is open in another process"};
-  if (exists(aside) || exists(aside + "-wal")) {
-    return {FileStatus::kIoError, aside + " already exists"};
+  // Held until the backup is in place: a window that opens the master meanwhile waits for it.
+  OpenMark alone;
+  const Outcome taken = alone.take_alone(path);
+  if (taken.status == FileStatus::kLocked || in_use(path)) {
+    return {FileStatus::kLocked, "the file is open in another process"};
+  }
+  if (!taken.ok() && taken.status != FileStatus::kNotFound) return taken;
+  for (const std::string_view suffix : kFileAndCompanions) {
+    if (exists(aside + std::string(suffix))) {
+      return {FileStatus::kIoError, aside + std::string(suffix) + " already exists"};
+    }
   }
   const std::string draft = path + ".restoring" + std::to_string(::getpid());
   ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
   Outcome outcome = back_up_indexed_file(backup, draft);
   if (!outcome.ok()) return outcome;
-  // The log may hold the last changes of the replaced file: it goes aside with it.
-  outcome = move(path, aside);
-  if (outcome.ok()) {
-    outcome = move(path + "-wal", aside + "-wal");
-    if (!outcome.ok()) (void)move(aside, path);  // the file goes nowhere without its log
-  }
-  if (outcome.ok()) {
-    ::unlink((path + "-shm").c_str());
-    if (::rename(draft.c_str(), path.c_str()) != 0) {
-      outcome = system_failure(FileStatus::kIoError, errno);
-    }
+  outcome = move_with_companions(path, aside);
+  if (outcome.ok() && ::rename(draft.c_str(), path.c_str()) != 0) {
+    outcome = system_failure(FileStatus::kIoError, errno);
+    (void)move_with_companions(aside, path);
   }
   if (!outcome.ok()) {
     ::unlink(draft.c_str());

@@ -11,9 +11,11 @@ namespace rlz::files {
 // a copy that fails part-way (a full disk, say) is removed.
 [[nodiscard]] Outcome back_up_indexed_file(const std::string& source, const std::string& target);
 
-// Puts a copy of `backup` in place of the indexed file at `path`, which with its log is kept
-// under `aside`. Refused with kLocked while another process has the file at `path` open, and
-// with kIoError when something already lies at `aside`.
+// Puts a copy of `backup` in place of the indexed file at `path`, which is kept under `aside`
+// together with every companion SQLite would read into it (its rollback journal, its log and
+// the log's index), so none of them is played into the copy. Refused with kLocked while another
+// process has the file at `path` open, whatever its journal mode, and with kIoError when
+// something already lies at `aside` or beside it.
 [[nodiscard]] Outcome restore_indexed_file(const std::string& backup, const std::string& path,
                                            const std::string& aside);
 

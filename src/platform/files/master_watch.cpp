@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace rlz::files {
 namespace {
@@ -13,6 +16,10 @@ constexpr std::size_t kSaltOffset = 32;
 constexpr std::size_t kBackfillOffset = 96;
 constexpr std::size_t kBackfillAttemptedOffset = 128;
 constexpr int kIndexRegionSize = 32768;
+
+// A checkpoint copies a few pages of a master: the looks at the file wait that long for one.
+constexpr int kSettleAttempts = 20;
+constexpr auto kSettlePause = std::chrono::milliseconds(1);
 
 std::uint32_t word_at(const volatile unsigned char* region, std::size_t offset) {
   unsigned char bytes[4];
@@ -28,33 +35,56 @@ bool same_time(const std::timespec& a, const std::timespec& b) {
 
 }  // namespace
 
-bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) {
+bool MasterWatch::see_file(const std::string& path, Seen& seen) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
   seen.size = info.st_size;
   seen.modified = info.st_mtim;
-  if (::stat((path + "-shm").c_str(), &info) != 0) return false;
-  seen.index_device = info.st_dev;
-  seen.index_inode = info.st_ino;
+  return true;
+}
+
+MasterWatch::CheckpointMark MasterWatch::checkpoint_mark(sqlite3* connection) {
   // The index as this connection has it mapped; it is never mapped anew here.
   sqlite3_file* file = nullptr;
   volatile void* region = nullptr;
-  if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
-      file != nullptr && file->pMethods != nullptr && file->pMethods->iVersion >= 2 &&
-      file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) == SQLITE_OK &&
-      region != nullptr) {
-    const auto* bytes = static_cast<const volatile unsigned char*>(region);
-    seen.checkpoints = {{word_at(bytes, kSaltOffset), word_at(bytes, kSaltOffset + 4)},
-                        word_at(bytes, kBackfillOffset),
-                        word_at(bytes, kBackfillAttemptedOffset)};
+  if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      file == nullptr || file->pMethods == nullptr || file->pMethods->iVersion < 2 ||
+      file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) != SQLITE_OK ||
+      region == nullptr) {
+    return {};
+  }
+  const auto* bytes = static_cast<const volatile unsigned char*>(region);
+  return {{word_at(bytes, kSaltOffset), word_at(bytes, kSaltOffset + 4)},
+          word_at(bytes, kBackfillOffset),
+          word_at(bytes, kBackfillAttemptedOffset)};
+}
+
+bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) {
+  struct stat info {};
+  if (::stat((path + "-shm").c_str(), &info) != 0) {
+    seen.indexed = false;
+    return errno == ENOENT && see_file(path, seen);
+  }
+  seen.index_device = info.st_dev;
+  seen.index_inode = info.st_ino;
+  // The file's size and time go with the mark only when no checkpoint set out or finished a
+  // copy while the file was looked at: the mark is read before and after. A checkpoint sets out
+  // its copy in the mark before it writes into the file, and says it is done only after.
+  for (int attempt = 0; attempt < kSettleAttempts; ++attempt) {
+    const CheckpointMark before = checkpoint_mark(connection);
+    if (!see_file(path, seen)) return false;
+    seen.checkpoints = checkpoint_mark(connection);
+    seen.settled = seen.checkpoints == before && !before.checkpoint_unfinished();
+    if (seen.settled) return true;
+    std::this_thread::sleep_for(kSettlePause);
   }
   return true;
 }
 
 void MasterWatch::note(sqlite3* connection, const std::string& path) {
   // A master not seen whole here is taken as replaced at the first check.
-  seen_.index_inode = 0;
-  static_cast<void>(see(connection, path, seen_));
+  seen_ = {};
+  if (!see(connection, path, seen_)) seen_.indexed = true;
   noted_ = true;
 }
 
@@ -69,18 +99,20 @@ Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
     return replaced;
   }
   Seen now;
-  if (!see(connection, path, now) || now.index_device != seen_.index_device ||
-      now.index_inode != seen_.index_inode) {
+  if (!see(connection, path, now)) return replaced;
+  // A master that goes over to WAL mode gains an index; one in WAL mode never loses it.
+  if (seen_.indexed && (!now.indexed || now.index_device != seen_.index_device ||
+                        now.index_inode != seen_.index_inode)) {
     return replaced;
   }
   const bool file_changed = now.size != seen_.size || !same_time(now.modified, seen_.modified);
-  // The file is read before the index, so a checkpoint that wrote what this sees has at least
-  // set out its copy by the time the index is read.
-  if (file_changed && now.checkpoints == seen_.checkpoints &&
-      !now.checkpoints.checkpoint_unfinished()) {
+  if (seen_.indexed && seen_.settled && now.settled && file_changed &&
+      now.checkpoints == seen_.checkpoints) {
     return replaced;
   }
-  seen_ = now;
+  // A look taken while a checkpoint was at work tells nothing of the file: the last settled one
+  // stays the measure.
+  if (now.settled || !seen_.settled) seen_ = now;
   return {};
 }
 

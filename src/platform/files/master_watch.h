@@ -40,14 +40,22 @@ class MasterWatch {
   };
 
   struct Seen {
+    // Whether the master has an index beside it, as a master in WAL mode has; one in
+    // rollback-journal mode has none, and other programs write into the file itself.
+    bool indexed = true;
     dev_t index_device = 0;
     ino_t index_inode = 0;
     off_t size = 0;
     std::timespec modified{};
     CheckpointMark checkpoints{};
+    // Whether the file's size and time were seen with no checkpoint at work: only then do they
+    // go with the mark.
+    bool settled = false;
   };
 
   [[nodiscard]] static bool see(sqlite3* connection, const std::string& path, Seen& seen);
+  [[nodiscard]] static bool see_file(const std::string& path, Seen& seen);
+  [[nodiscard]] static CheckpointMark checkpoint_mark(sqlite3* connection);
 
   Seen seen_;
   bool noted_ = false;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/files/change_identity.h"
@@ -15,8 +16,10 @@
 namespace rlz::files {
 namespace {
 
-// How long a writer waits for another process's lock before it gets kLocked instead.
-constexpr int kLockBoundMilliseconds = 1500;
+// How long a writer waits for another process's lock before it gets kLocked instead, and how
+// long between its tries.
+constexpr auto kLockBound = std::chrono::milliseconds(1500);
+constexpr auto kLockRetryPause = std::chrono::milliseconds(1);
 
 // The page cache while the file is worked on: SQLite's usual 2,000 KiB, which holds a whole
 // master of 10,000 records (under 700 KiB) and then some.
@@ -66,6 +69,7 @@ Outcome SqliteStore::open_file() {
     if (outcome.ok()) outcome = probe_indexed_file(path_, writing);
   }
   if (outcome.ok() && writing) outcome = probe_companions(path_);
+  if (outcome.ok()) outcome = mark_.share(path_);
   if (!outcome.ok()) return outcome;
   const bool came_with_a_log = ::access((path_ + "-wal").c_str(), F_OK) == 0;
   outcome = connect();
@@ -91,7 +95,7 @@ Outcome SqliteStore::connect() {
   if (mode_ != OpenMode::kInput && sqlite3_db_readonly(connection_.get(), "main") == 1) {
     return {FileStatus::kNoPermission, "SQLite could open the file for reading only"};
   }
-  sqlite3_busy_timeout(connection_.get(), kLockBoundMilliseconds);
+  sqlite3_busy_handler(connection_.get(), &SqliteStore::wait_for_turn, this);
   // WAL is a property of the file; how hard a commit syncs belongs to each connection.
   return execute("PRAGMA synchronous = FULL");
 }
@@ -151,16 +155,33 @@ Outcome SqliteStore::prepare_statements() {
   };
   for (std::size_t i = 0; i < find_.size(); ++i) statements.emplace_back(&find_[i], kFindSql[i]);
   if (mode_ != OpenMode::kInput) {
+    // Numbered explicitly: after the largest number there can be, SQLite would pick one at
+    // random. Where the last one cannot grow, the addition overflows into a real number, which
+    // no change number can be, and the insert fails.
     statements.emplace_back(&history_,
-                            "INSERT INTO history(at, user, host, program, key, before, after) "
-                            "VALUES(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
-                            "?1, ?2, ?3, ?4, ?5, ?6)");
+                            "INSERT INTO history(change, at, user, host, program, key, before, "
+                            "after) SELECT coalesce(max(change), 0) + 1, "
+                            "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
+                            "?1, ?2, ?3, ?4, ?5, ?6 FROM history");
   }
   for (const auto& [statement, sql] : statements) {
     const int result = statement->prepare(connection_.get(), sql);
     if (result != SQLITE_OK) return failure(result);
   }
   return {};
+}
+
+// SQLite's own handler sleeps longer and longer between tries, up to 100 ms: under steady work
+// of other windows, one that has slept long finds the lock taken again each time it looks, and
+// waits out the bound while the others' events take milliseconds. Trying every millisecond, a
+// window takes the lock at the first free moment, as soon as any that came after it.
+int SqliteStore::wait_for_turn(void* store, int tries) {
+  auto& since = static_cast<SqliteStore*>(store)->waiting_since_;
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) since = now;
+  if (now - since >= kLockBound) return 0;
+  std::this_thread::sleep_for(kLockRetryPause);
+  return 1;
 }
 
 unsigned SqliteStore::data_version() {
@@ -171,6 +192,7 @@ unsigned SqliteStore::data_version() {
 
 Outcome SqliteStore::refuse_event(Outcome why) {
   if (sqlite3_get_autocommit(connection_.get()) == 0) Statement::Run(rollback_).step();
+  reads_.clear();
   refusal_ = std::move(why);
   return refusal_;
 }
@@ -200,11 +222,28 @@ Outcome SqliteStore::join_event(Hold needed) {
   const int result = Statement::Run(needed == Hold::kWriteLock ? begin_write_ : begin_read_).step();
   if (result != SQLITE_DONE) return refuse_event(failure(result));
   held_ = needed;
+  // Another program's change refuses the event only where the event would now read otherwise
+  // what it has read: a change of other records is no conflict.
   if (has_read && data_version() != version_read) {
-    return refuse_event({FileStatus::kChangedSinceRead,
-                         "another program changed the file after this event read it; nothing "
-                         "of the event was written",
-                         lang::FailureCause::kChangedSinceRead});
+    Outcome as_read = still_as_read();
+    if (!as_read.ok()) return refuse_event(std::move(as_read));
+  }
+  reads_.clear();
+  return {};
+}
+
+Outcome SqliteStore::still_as_read() {
+  for (const Read& read : reads_) {
+    std::vector<char> found_key;
+    std::vector<char> found_record;
+    const Outcome outcome = look_up(read.relation, read.key, found_key, found_record);
+    if (!outcome.ok() && outcome.status != FileStatus::kNoRecord) return outcome;
+    if (found_key != read.found_key || found_record != read.found_record) {
+      return {FileStatus::kChangedSinceRead,
+              "another program changed a record after this event read it; nothing of the event "
+              "was written",
+              lang::FailureCause::kChangedSinceRead};
+    }
   }
   return {};
 }
@@ -212,6 +251,7 @@ Outcome SqliteStore::join_event(Hold needed) {
 Outcome SqliteStore::end_event() {
   const bool held = held_ != Hold::kNothing;
   refusal_ = {};
+  reads_.clear();
   held_ = Hold::kNothing;
   const Outcome outcome = finish_transaction();
   // The event's own commit may have restarted the log or copied it into the file: the next
@@ -236,6 +276,22 @@ Outcome SqliteStore::find(StartRelation relation, std::span<const char> key,
                           std::vector<char>& found_key, std::vector<char>& found_record) {
   Outcome outcome = join_event(Hold::kSnapshot);
   if (!outcome.ok()) return outcome;
+  Read read{relation, {key.begin(), key.end()}, {}, {}};
+  outcome = look_up(relation, key, read.found_key, read.found_record);
+  if (outcome.ok()) {
+    found_key = read.found_key;
+    found_record = read.found_record;
+  }
+  // Under the write lock the event reads the last state itself; before it, what it read must
+  // still be so when it takes the lock.
+  if (held_ == Hold::kSnapshot && (outcome.ok() || outcome.status == FileStatus::kNoRecord)) {
+    reads_.push_back(std::move(read));
+  }
+  return outcome;
+}
+
+Outcome SqliteStore::look_up(StartRelation relation, std::span<const char> key,
+                             std::vector<char>& found_key, std::vector<char>& found_record) {
   Statement::Run run(find_[static_cast<std::size_t>(relation)]);
   const int result = run.bind(1, key).step();
   if (result == SQLITE_DONE) return {FileStatus::kNoRecord, {}};
@@ -290,7 +346,12 @@ Outcome SqliteStore::record_change(std::span<const char> key, std::span<const ch
   const int result = run.step();
   if (result == SQLITE_DONE) return {};
   // A change without its history must not be committed: the event ends here, undone.
-  refusal_ = failure(result);
+  refusal_ = (result & 0xff) == SQLITE_MISMATCH
+                 ? Outcome{FileStatus::kWrongOrganisation,
+                           "the change history is damaged: its last change number is the largest "
+                           "there can be, so no change can follow it; nothing of the event was "
+                           "written"}
+                 : failure(result);
   if (sqlite3_get_autocommit(connection_.get()) == 0) Statement::Run(rollback_).step();
   return refusal_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
 #include "platform/files/master_watch.h"
+#include "platform/files/open_mark.h"
 #include "platform/files/record_store.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_statement.h"
@@ -54,6 +56,14 @@ class SqliteStore final : public RecordStore {
   Outcome finish_transaction();
   // SQLite's count of the changes this connection has seen, its own and other processes'.
   unsigned data_version();
+  // Runs the look-up of `relation` from `key` in the event's transaction; the found vectors are
+  // left as they were when there is no record.
+  Outcome look_up(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
+                  std::vector<char>& found_record);
+  // Whether every look-up the event made before it took the write lock would find the same now.
+  Outcome still_as_read();
+  // SQLite's busy handler: tries again every moment up to the lock bound.
+  static int wait_for_turn(void* store, int tries);
   Outcome connect();
   Outcome check_integrity();
   Outcome run_quick_check();
@@ -71,6 +81,7 @@ class SqliteStore final : public RecordStore {
   std::string path_;
   OpenMode mode_;
   RecordLayout layout_;
+  OpenMark mark_;  // outlives the connection: closing its descriptor must not drop SQLite's locks
   Connection connection_;
   Statement begin_read_;
   Statement begin_write_;
@@ -84,6 +95,15 @@ class SqliteStore final : public RecordStore {
   MasterWatch watch_;
   Outcome refusal_;  // why the event's transaction could not begin or go on
   Hold held_ = Hold::kNothing;
+  // A look-up the event made on its snapshot, with what it found (nothing: no record).
+  struct Read {
+    StartRelation relation;
+    std::vector<char> key;
+    std::vector<char> found_key;
+    std::vector<char> found_record;
+  };
+  std::vector<Read> reads_;
+  std::chrono::steady_clock::time_point waiting_since_;
 };
 
 }  // namespace rlz::files
