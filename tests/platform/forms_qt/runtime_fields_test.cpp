@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <ostream>
 #include <string>
 
 #include "platform/forms_qt/test_form.h"
@@ -72,6 +74,84 @@ TEST_F(PictureFields, ReadPlusZeroWhenEmptyAndAreEmptiedBySpaces) {
   EXPECT_EQ(line_edit(kCodeSlot).text(), "");
   runtime_.pic_get_numeric(handle_of(kCodeSlot), value);
   EXPECT_EQ(value, NumericValue());
+}
+
+// What a field looks like to the operator: its text, what is selected and where the cursor is.
+struct FieldState {
+  QString text;
+  int selection_start;
+  int selection_length;
+  int cursor;
+
+  friend bool operator==(const FieldState&, const FieldState&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const FieldState& state) {
+    return out << '"' << state.text.toStdString() << "\" selected " << state.selection_start << '+'
+               << state.selection_length << " cursor " << state.cursor;
+  }
+};
+
+FieldState state_of(const QLineEdit& field) {
+  return {field.text(), field.selectionStart(), static_cast<int>(field.selectedText().size()),
+          field.cursorPosition()};
+}
+
+using RefusedEdits = OpenTestForm;
+
+TEST_F(RefusedEdits, LeaveTextSelectionAndCursorAsTheyWere) {
+  enum class Way { kTyped, kPasted, kCommitted };
+  struct Case {
+    const char* name;
+    std::size_t slot;
+    const char* shown;
+    int selection_start;
+    int selection_length;  // -1: the whole field
+    Way way;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"letter over a selected code", kCodeSlot, "0515", 0, -1, Way::kTyped, "a"},
+      {"euro over a selected name", kNameSlot, "課税売上", 0, -1, Way::kTyped, "€"},
+      {"tab over part of a name", kNameSlot, "課税売上", 1, 2, Way::kTyped, "\t"},
+      {"euro pasted over a selected name", kNameSlot, "課税売上", 0, -1, Way::kPasted, "€€"},
+      {"letters pasted over a selected rate", kRateSlot, "8.00", 0, -1, Way::kPasted, "abc"},
+      {"sign over part of a rate", kRateSlot, "10.00", 0, 2, Way::kTyped, "-"},
+      {"euro committed over a selected name", kNameSlot, "課税売上", 0, -1, Way::kCommitted, "€"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit& field = line_edit(c.slot);
+    field.setText(QString::fromUtf8(c.shown));
+    if (c.selection_length < 0) {
+      field.selectAll();
+    } else {
+      field.setSelection(c.selection_start, c.selection_length);
+    }
+    const FieldState before = state_of(field);
+    const QString refused = QString::fromUtf8(c.refused);
+    switch (c.way) {
+      case Way::kTyped: type_text(field, refused); break;
+      case Way::kPasted:
+        QApplication::clipboard()->setText(refused);
+        field.paste();
+        break;
+      case Way::kCommitted: {
+        QInputMethodEvent committed;
+        committed.setCommitString(refused);
+        QApplication::sendEvent(&field, &committed);
+        break;
+      }
+    }
+    EXPECT_EQ(state_of(field), before);
+  }
+}
+
+TEST_F(RefusedEdits, DoNotKeepWhatIsTakenFromTheSameEditOutOfASelection) {
+  QLineEdit& name = line_edit(kNameSlot);
+  name.setText(QString::fromUtf8("課税売上"));
+  name.selectAll();
+  QApplication::clipboard()->setText(QString::fromUtf8("€免税€"));
+  name.paste();
+  EXPECT_EQ(name.text(), QString::fromUtf8("免税"));
 }
 
 class TextFields : public OpenTestForm {

@@ -54,8 +54,10 @@ QValidator::State TypingValidator::validate(QString& input, int& position) const
   }
   const QString result = taken + edit.kept_end;
   // A deletion that leaves what the field cannot hold (the point between too many digits) is
-  // refused as a whole, as is an edit of which nothing got in.
-  const bool nothing_taken = !holds(result) || result == before_;
+  // refused as a whole, as is an edit of which nothing got in: what it would have replaced (a
+  // selection) stays, for only what the field takes replaces anything.
+  const bool nothing_inserted = !edit.inserted.isEmpty() && taken.size() == edit.kept_start.size();
+  const bool nothing_taken = !holds(result) || result == before_ || nothing_inserted;
   if (refused || nothing_taken) QApplication::beep();
   if (nothing_taken) return Invalid;
   input = result;
