@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QTest>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/forms_qt/test_form.h"
 
@@ -41,6 +43,49 @@ TEST_F(PictureFields, TakeOnlyWhatTheirPictureCanShow) {
     NumericValue value;
     EXPECT_EQ(runtime_.pic_get_numeric(handle_of(c.slot), value), QtFormsRuntime::kDone);
     EXPECT_EQ(value.to_scaled(), c.scaled);
+  }
+}
+
+void commit(QWidget& field, const QString& text) {
+  QInputMethodEvent committed;
+  committed.setCommitString(text);
+  QApplication::sendEvent(&field, &committed);
+}
+
+TEST_F(PictureFields, TakeKeysWithTheInputMethodOffWhileTheyHaveTheFocus) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(runtime_.window()));
+  for (const std::size_t slot : {kCodeSlot, kNameSlot, kRateSlot}) {
+    SCOPED_TRACE(slot);
+    runtime_.set_focus(handle_of(slot));
+    ASSERT_EQ(QApplication::focusObject(), runtime_.control(slot));
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(runtime_.control(slot), &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), slot == kNameSlot);
+  }
+}
+
+TEST_F(PictureFields, ReadWhatAnInputMethodCommitsAsMeant) {
+  struct Case {
+    std::size_t slot;
+    std::vector<const char*> commits;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // the ideographic and the half-width full stop are the point typed in hiragana mode
+      {kRateSlot, {"。5"}, ".5"},
+      {kRateSlot, {"8", "。", "5"}, "8.5"},
+      {kRateSlot, {"1", "｡", "25"}, "1.25"},
+      {kRateSlot, {"８．５"}, "8.5"},
+      {kRateSlot, {"12", "あ", "。", "、"}, "12."},
+      {kCodeSlot, {"05", "。", "15"}, "0515"},
+      {kCodeSlot, {"０１", "ｱ"}, "01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.slot) + " " + c.shown);
+    QLineEdit& field = line_edit(c.slot);
+    field.clear();
+    for (const char* text : c.commits) commit(field, QString::fromUtf8(text));
+    EXPECT_EQ(field.text(), QString::fromUtf8(c.shown));
   }
 }
 

@@ -6,6 +6,13 @@
 
 namespace rlz::forms {
 
+QVariant EntryField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // A line edit answers whether it takes an input method without asking the attribute, and the
+  // input method goes by that answer alone.
+  if (query == Qt::ImEnabled && !testAttribute(Qt::WA_InputMethodEnabled)) return false;
+  return QLineEdit::inputMethodQuery(query);
+}
+
 void EntryField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   select_on_release_ = event->reason() == Qt::MouseFocusReason;

@@ -46,6 +46,10 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
     case ControlKind::kPicField: {
       auto* field = new EntryField(&parent);
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // Digits are typed directly, as into a numeric field on Windows: with an input method on,
+      // the Return that commits a composition would only commit, and a second one would be needed
+      // to go on. Numeric hints do not make the usual input methods step aside.
+      field->setAttribute(Qt::WA_InputMethodEnabled, false);
       return field;
     }
     case ControlKind::kEditField: return new EntryField(&parent);
