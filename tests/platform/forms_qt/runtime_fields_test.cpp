@@ -46,14 +46,7 @@ TEST_F(PictureFields, TakeOnlyWhatTheirPictureCanShow) {
   }
 }
 
-void commit(QWidget& field, const QString& text) {
-  QInputMethodEvent committed;
-  committed.setCommitString(text);
-  QApplication::sendEvent(&field, &committed);
-}
-
 TEST_F(PictureFields, TakeKeysWithTheInputMethodOffWhileTheyHaveTheFocus) {
-  ASSERT_TRUE(QTest::qWaitForWindowActive(runtime_.window()));
   for (const std::size_t slot : {kCodeSlot, kNameSlot, kRateSlot}) {
     SCOPED_TRACE(slot);
     runtime_.set_focus(handle_of(slot));
@@ -165,6 +158,7 @@ TEST_F(RefusedEdits, LeaveTextSelectionAndCursorAsTheyWere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QLineEdit& field = line_edit(c.slot);
+    field.setFocus();
     field.setText(QString::fromUtf8(c.shown));
     if (c.selection_length < 0) {
       field.selectAll();
@@ -179,12 +173,7 @@ TEST_F(RefusedEdits, LeaveTextSelectionAndCursorAsTheyWere) {
         QApplication::clipboard()->setText(refused);
         field.paste();
         break;
-      case Way::kCommitted: {
-        QInputMethodEvent committed;
-        committed.setCommitString(refused);
-        QApplication::sendEvent(&field, &committed);
-        break;
-      }
+      case Way::kCommitted: commit(field, refused); break;
     }
     EXPECT_EQ(state_of(field), before);
   }
@@ -239,9 +228,7 @@ TEST_F(TextFields, TakeTheCp932LookAlikeOfAJisVariantAndRefuseOtherCharacters) {
   EXPECT_EQ(name.text(), "a b");
   name.insert(QString::fromUtf8("c€\td〜"));  // as a paste does
   EXPECT_EQ(name.text(), QString::fromUtf8("a bcd～"));
-  QInputMethodEvent composed;  // as an input method commits a word
-  composed.setCommitString(QString::fromUtf8("㈱€〜"));
-  QApplication::sendEvent(&name, &composed);
+  commit(name, QString::fromUtf8("㈱€〜"));  // as an input method commits a word
   EXPECT_EQ(name.text(), QString::fromUtf8("a bcd～㈱～"));
 }
 

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QPalette>
 #include <QString>
+#include <memory>
 #include <utility>
 
+#include "platform/forms/qt/composition_keeper.h"
 #include "platform/forms/qt/entry_field.h"
 #include "platform/forms/qt/single_click_button.h"
 
@@ -33,7 +35,8 @@ void fill_background(QWidget& widget, const QColor& colour) {
   widget.setAutoFillBackground(true);
 }
 
-QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
+QWidget* make_widget(const ControlDefinition& control, QWidget& parent,
+                     const std::shared_ptr<CompositionKeeper>& compositions) {
   const QString caption = QString::fromStdString(control.caption);
   switch (control.kind) {
     case ControlKind::kTextLabel: return new QLabel(caption, &parent);
@@ -44,7 +47,7 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
       return button;
     }
     case ControlKind::kPicField: {
-      auto* field = new EntryField(&parent);
+      auto* field = new EntryField(compositions, &parent);
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       // Digits are typed directly, as into a numeric field on Windows: with an input method on,
       // the Return that commits a composition would only commit, and a second one would be needed
@@ -52,7 +55,7 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
       field->setAttribute(Qt::WA_InputMethodEnabled, false);
       return field;
     }
-    case ControlKind::kEditField: return new EntryField(&parent);
+    case ControlKind::kEditField: return new EntryField(compositions, &parent);
   }
   return nullptr;
 }
@@ -87,8 +90,9 @@ BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed
   window.setFont(control_font(form.control_font));
 
   const QColor control_colour = to_color(form.control_background);
+  const auto compositions = std::make_shared<CompositionKeeper>();
   for (const ControlDefinition& control : form.controls) {
-    QWidget* widget = make_widget(control, window);
+    QWidget* widget = make_widget(control, window, compositions);
     const Geometry& area = control.geometry;
     widget->setGeometry(area.x, area.y, area.width, area.height);
     fill_background(*widget, control_colour);
