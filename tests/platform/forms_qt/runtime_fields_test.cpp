@@ -242,6 +242,26 @@ TEST_F(TextFields, TakeNoMoreThanATextValueHolds) {
   EXPECT_EQ(read_name(), TextValue::from(all));
 }
 
+TEST_F(TextFields, CutACommitAtTheLimitBeforeAHalfWidthLetterWithItsVoicedMark) {
+  struct Case {
+    const char* before;
+    const char* committed;
+    const char* shown;
+  };
+  // The symbol takes two bytes; a half-width letter takes one, and so does its mark.
+  const Case cases[] = {
+      {"A", "ﾃﾞｰﾀ", "A"}, {"A", "ﾊﾟｽ", "A"},  {"", "ﾃﾞｰﾀ", "ﾃﾞ"},
+      {"", "ｶﾞｷﾞ", "ｶﾞ"}, {"A", "ｱｲ", "Aｱ"}, {"", "ﾎﾟﾎﾟ", "ﾎﾟ"},
+  };
+  QLineEdit& symbol = line_edit(kSymbolSlot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.committed);
+    symbol.setText(QString::fromUtf8(c.before));
+    commit(symbol, QString::fromUtf8(c.committed));
+    EXPECT_EQ(symbol.text(), QString::fromUtf8(c.shown));
+  }
+}
+
 TEST_F(TextFields, ShowBytesThatAreNoCharacterAsAQuestionMarkAndStayEditable) {
   runtime_.edit_set_text(handle_of(kNameSlot), TextValue::from("\x85\x40" "AB"));
   type_text(line_edit(kNameSlot), "C");

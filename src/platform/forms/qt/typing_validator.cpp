@@ -31,6 +31,10 @@ Edit find_edit(const QString& before, const QString& after, qsizetype cursor) {
 
 }  // namespace
 
+qsizetype TypingValidator::character_width(const QString& text, qsizetype position) const {
+  return text[position].isHighSurrogate() && position + 1 < text.size() ? 2 : 1;
+}
+
 TypingValidator::TypingValidator(QLineEdit& field) : QValidator(&field), before_(field.text()) {
   connect(&field, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
 }
@@ -43,12 +47,13 @@ QValidator::State TypingValidator::validate(QString& input, int& position) const
   QString taken = edit.kept_start;
   bool refused = false;
   for (qsizetype next = 0; next < edit.inserted.size();) {
-    const qsizetype width = edit.inserted[next].isHighSurrogate() ? 2 : 1;
+    const qsizetype width = character_width(edit.inserted, next);
     const QString held = held_as(edit.inserted.mid(next, width));
     if (holds(taken + held + edit.kept_end)) {
       taken += held;
     } else {
       refused = true;
+      if (too_long(taken + held + edit.kept_end)) break;
     }
     next += width;
   }
