@@ -5,12 +5,15 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <utility>
 
+#include "platform/forms/qt/accessible_form.h"
 #include "platform/forms/qt/composition_keeper.h"
 #include "platform/forms/qt/entry_field.h"
+#include "platform/forms/qt/field_captions.h"
 #include "platform/forms/qt/single_click_button.h"
 
 namespace rlz::forms {
@@ -89,6 +92,7 @@ BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed
   // its text out in the application's default font.
   window.setFont(control_font(form.control_font));
 
+  const QRect outer(0, 0, frame.width, frame.height);
   const QColor control_colour = to_color(form.control_background);
   const auto compositions = std::make_shared<CompositionKeeper>();
   for (const ControlDefinition& control : form.controls) {
@@ -96,9 +100,14 @@ BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed
     const Geometry& area = control.geometry;
     widget->setGeometry(area.x, area.y, area.width, area.height);
     fill_background(*widget, control_colour);
-    if (!control.visible) widget->hide();
+    // A control that lies wholly outside a window of fixed size can never be seen: hidden, it is
+    // not reported to a screen reader as showing either.
+    const bool out_of_sight = !form.sizing_border && !outer.intersects(widget->geometry());
+    if (!control.visible || out_of_sight) widget->hide();
     built.controls.push_back(widget);
   }
+  name_fields_by_captions(built.controls);
+  present_forms_as_frames();
   return built;
 }
 
