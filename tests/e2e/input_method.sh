@@ -2,7 +2,8 @@
 # Types into the real rlz630 through a real input method, as Japanese operators do: fcitx5 with
 # mozc (Qt's fcitx5 plugin), then ibus with mozc (Qt's own ibus plugin); romaji converted with
 # Space and committed with Return. Each framework runs on an X display and a D-Bus session of its
-# own. After each case of the table the stored record is checked byte for byte.
+# own. After each case of the table the stored record is checked byte for byte. Once, the names
+# a screen reader gets through AT-SPI are checked too.
 #
 # mozc refuses to run as root: run as root, the test creates an unprivileged user of its own
 # (rlz630-e2e) and runs the display, the input method and the window as that user, in a scratch
@@ -19,6 +20,7 @@ if [ "${1:-}" != --as-operator ]; then
   # The operator may not reach the build tree: it runs copies.
   install -m 0755 "$binary" "$work/rlz630"
   install -m 0755 "$0" "$work/input_method.sh"
+  install -m 0644 "$(dirname "$0")/at_spi_names.py" "$work/"
   mkdir -p "$screenshots"
   if [ "$(id -u)" = 0 ]; then
     id "$operator" >/dev/null 2>&1 ||
@@ -235,12 +237,27 @@ run_cases() {
   done
 }
 
+# Once, what a screen reader learns through AT-SPI.
+check_accessibility() {
+  case="accessible names"
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+  await has_owner org.a11y.Bus || { fail "no accessibility bus"; return; }
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_window
+  /usr/bin/python3 "$work/at_spi_names.py" || fail "not as a screen reader needs them"
+  end_window && echo "$framework: the form, its fields and their captions as AT-SPI reports them"
+}
+has_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q "boolean true"
+}
+
 for framework in fcitx5 ibus; do
   rm -f DATA/S0000ZR.DAT
   start_window
   end_window  # creates the master
   eval "$(dbus-launch --sh-syntax)"  # a session bus of the framework's own
   "start_$framework"
+  [ "$framework" = fcitx5 ] && check_accessibility
   run_cases
   stop_input_method
 done

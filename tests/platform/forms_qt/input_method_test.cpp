@@ -28,6 +28,7 @@ struct Step {
   enum Kind {
     kPreedit,         // the composition shows `text`
     kCommit,          // `text` is committed (Return, or a commit asked for)
+    kCommitTyping,    // `text` is committed as a key typed on begins a new composition of "う"
     kCancel,          // Escape, or Backspace to nothing: the composition shows nothing
     kCommitAndFocus,  // `text` committed as the focus moves to `slot` (fcitx5 on a focus change)
     kClick,           // the operator clicks `slot`
@@ -66,6 +67,12 @@ class InputMethod : public OpenTestForm {
         break;
       }
       case Step::kCommit: commit(*focus, text); break;
+      case Step::kCommitTyping: {
+        QInputMethodEvent event(QString::fromUtf8("う"), {});
+        event.setCommitString(text);
+        send(focus, event);
+        break;
+      }
       case Step::kCommitAndFocus: {
         QInputMethodEvent event;
         event.setCommitString(text);
@@ -128,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"CancelledTextCommittedLaterIsNotStored",
                         {{Step::kPreedit, "めんぜい"}, {Step::kCancel}, {Step::kCommit, "めんぜい"}},
                         kUntouchedName},
+        // mozc commits a conversion when a key typed on begins the next one
+        CompositionCase{"CancelAfterTypingOnKeepsWhatWasCommitted",
+                        {{Step::kPreedit, "課税"}, {Step::kCommitTyping, "課税"}, {Step::kCancel}},
+                        kCommittedName},
         CompositionCase{"KeyTypedAfterACancelIsTaken",
                         {{Step::kPreedit, "め"}, {Step::kCancel}, {Step::kTypeDirectly, "A"}},
                         {"A", -1, 0, 1}},

@@ -29,6 +29,8 @@ void CompositionKeeper::after(EntryField& field, const QInputMethodEvent& event,
                               const EntryField::Contents& before) {
   if (owner_ != &field) return;
   if (!event.preeditString().isEmpty()) {
+    // What a key typed on commits is the field's for good; a new composition begins after it.
+    if (!event.commitString().isEmpty()) before_composition_ = field.contents();
     preedit_ = event.preeditString();
     return;
   }
