@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QTest>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/forms_qt/test_form.h"
 
@@ -42,6 +46,42 @@ TEST_F(PictureFields, TakeOnlyWhatTheirPictureCanShow) {
   }
 }
 
+TEST_F(PictureFields, TakeKeysWithTheInputMethodOffWhileTheyHaveTheFocus) {
+  for (const std::size_t slot : {kCodeSlot, kNameSlot, kRateSlot}) {
+    SCOPED_TRACE(slot);
+    runtime_.set_focus(handle_of(slot));
+    ASSERT_EQ(QApplication::focusObject(), runtime_.control(slot));
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(runtime_.control(slot), &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), slot == kNameSlot);
+  }
+}
+
+TEST_F(PictureFields, ReadWhatAnInputMethodCommitsAsMeant) {
+  struct Case {
+    std::size_t slot;
+    std::vector<const char*> commits;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // the ideographic and the half-width full stop are the point typed in hiragana mode
+      {kRateSlot, {"。5"}, ".5"},
+      {kRateSlot, {"8", "。", "5"}, "8.5"},
+      {kRateSlot, {"1", "｡", "25"}, "1.25"},
+      {kRateSlot, {"８．５"}, "8.5"},
+      {kRateSlot, {"12", "あ", "。", "、"}, "12."},
+      {kCodeSlot, {"05", "。", "15"}, "0515"},
+      {kCodeSlot, {"０１", "ｱ"}, "01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.slot) + " " + c.shown);
+    QLineEdit& field = line_edit(c.slot);
+    field.clear();
+    for (const char* text : c.commits) commit(field, QString::fromUtf8(text));
+    EXPECT_EQ(field.text(), QString::fromUtf8(c.shown));
+  }
+}
+
 TEST_F(PictureFields, ShowAValueThroughTheirPictureRightAligned) {
   struct Case {
     std::size_t slot;
@@ -72,6 +112,80 @@ TEST_F(PictureFields, ReadPlusZeroWhenEmptyAndAreEmptiedBySpaces) {
   EXPECT_EQ(line_edit(kCodeSlot).text(), "");
   runtime_.pic_get_numeric(handle_of(kCodeSlot), value);
   EXPECT_EQ(value, NumericValue());
+}
+
+// What a field looks like to the operator: its text, what is selected and where the cursor is.
+struct FieldState {
+  QString text;
+  int selection_start;
+  int selection_length;
+  int cursor;
+
+  friend bool operator==(const FieldState&, const FieldState&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const FieldState& state) {
+    return out << '"' << state.text.toStdString() << "\" selected " << state.selection_start << '+'
+               << state.selection_length << " cursor " << state.cursor;
+  }
+};
+
+FieldState state_of(const QLineEdit& field) {
+  return {field.text(), field.selectionStart(), static_cast<int>(field.selectedText().size()),
+          field.cursorPosition()};
+}
+
+using RefusedEdits = OpenTestForm;
+
+TEST_F(RefusedEdits, LeaveTextSelectionAndCursorAsTheyWere) {
+  enum class Way { kTyped, kPasted, kCommitted };
+  struct Case {
+    const char* name;
+    std::size_t slot;
+    const char* shown;
+    int selection_start;
+    int selection_length;  // -1: the whole field
+    Way way;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"letter over a selected code", kCodeSlot, "0515", 0, -1, Way::kTyped, "a"},
+      {"euro over a selected name", kNameSlot, "課税売上", 0, -1, Way::kTyped, "€"},
+      {"tab over part of a name", kNameSlot, "課税売上", 1, 2, Way::kTyped, "\t"},
+      {"euro pasted over a selected name", kNameSlot, "課税売上", 0, -1, Way::kPasted, "€€"},
+      {"letters pasted over a selected rate", kRateSlot, "8.00", 0, -1, Way::kPasted, "abc"},
+      {"sign over part of a rate", kRateSlot, "10.00", 0, 2, Way::kTyped, "-"},
+      {"euro committed over a selected name", kNameSlot, "課税売上", 0, -1, Way::kCommitted, "€"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit& field = line_edit(c.slot);
+    field.setFocus();
+    field.setText(QString::fromUtf8(c.shown));
+    if (c.selection_length < 0) {
+      field.selectAll();
+    } else {
+      field.setSelection(c.selection_start, c.selection_length);
+    }
+    const FieldState before = state_of(field);
+    const QString refused = QString::fromUtf8(c.refused);
+    switch (c.way) {
+      case Way::kTyped: type_text(field, refused); break;
+      case Way::kPasted:
+        QApplication::clipboard()->setText(refused);
+        field.paste();
+        break;
+      case Way::kCommitted: commit(field, refused); break;
+    }
+    EXPECT_EQ(state_of(field), before);
+  }
+}
+
+TEST_F(RefusedEdits, DoNotKeepWhatIsTakenFromTheSameEditOutOfASelection) {
+  QLineEdit& name = line_edit(kNameSlot);
+  name.setText(QString::fromUtf8("課税売上"));
+  name.selectAll();
+  QApplication::clipboard()->setText(QString::fromUtf8("€免税€"));
+  name.paste();
+  EXPECT_EQ(name.text(), QString::fromUtf8("免税"));
 }
 
 class TextFields : public OpenTestForm {
@@ -114,9 +228,7 @@ TEST_F(TextFields, TakeTheCp932LookAlikeOfAJisVariantAndRefuseOtherCharacters) {
   EXPECT_EQ(name.text(), "a b");
   name.insert(QString::fromUtf8("c€\td〜"));  // as a paste does
   EXPECT_EQ(name.text(), QString::fromUtf8("a bcd～"));
-  QInputMethodEvent composed;  // as an input method commits a word
-  composed.setCommitString(QString::fromUtf8("㈱€〜"));
-  QApplication::sendEvent(&name, &composed);
+  commit(name, QString::fromUtf8("㈱€〜"));  // as an input method commits a word
   EXPECT_EQ(name.text(), QString::fromUtf8("a bcd～㈱～"));
 }
 
@@ -128,6 +240,26 @@ TEST_F(TextFields, TakeNoMoreThanATextValueHolds) {
   std::string all;
   for (std::size_t count = 0; count < TextValue::kSize / 2; ++count) all += "\x82\xA0";
   EXPECT_EQ(read_name(), TextValue::from(all));
+}
+
+TEST_F(TextFields, CutACommitAtTheLimitBeforeAHalfWidthLetterWithItsVoicedMark) {
+  struct Case {
+    const char* before;
+    const char* committed;
+    const char* shown;
+  };
+  // The symbol takes two bytes; a half-width letter takes one, and so does its mark.
+  const Case cases[] = {
+      {"A", "ﾃﾞｰﾀ", "A"}, {"A", "ﾊﾟｽ", "A"},  {"", "ﾃﾞｰﾀ", "ﾃﾞ"},
+      {"", "ｶﾞｷﾞ", "ｶﾞ"}, {"A", "ｱｲ", "Aｱ"}, {"", "ﾎﾟﾎﾟ", "ﾎﾟ"},
+  };
+  QLineEdit& symbol = line_edit(kSymbolSlot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.committed);
+    symbol.setText(QString::fromUtf8(c.before));
+    commit(symbol, QString::fromUtf8(c.committed));
+    EXPECT_EQ(symbol.text(), QString::fromUtf8(c.shown));
+  }
 }
 
 TEST_F(TextFields, ShowBytesThatAreNoCharacterAsAQuestionMarkAndStayEditable) {

@@ -1,7 +1,9 @@
 #include "platform/forms_qt/test_form.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "platform/forms_qt/recording_entry_point.h"
 
@@ -23,6 +25,9 @@ ApplicationDefinition test_application(const std::string& font_family) {
       {"LABEL1", ControlKind::kTextLabel, "税区分", "", {10, 10, 60, 20}, true},
       {"B-HIDDEN", ControlKind::kPushButton, "隠し", "", {220, 150, 75, 22}, false},
       {"G-BELOW", ControlKind::kTextLabel, "99999999", "", {200, 400, 60, 15}, true},
+      {"G-SYMBOL", ControlKind::kEditField, "", "", {80, 130, 40, 20}, true, 2},
+      {"LABEL2", ControlKind::kTextLabel, "税区分名", "", {10, 40, 60, 20}, true},
+      {"LABEL3", ControlKind::kTextLabel, "税率", "", {10, 70, 60, 20}, true},
   };
   return {"TEST.EXE", form};
 }
@@ -38,6 +43,13 @@ void type_text(QWidget& widget, const QString& text) {
     }
     position += width;
   }
+}
+
+void commit(QWidget& field, const QString& text) {
+  field.setFocus(Qt::OtherFocusReason);
+  QInputMethodEvent committed;
+  committed.setCommitString(text);
+  QApplication::sendEvent(&field, &committed);
 }
 
 TestForm::TestForm(const std::string& font_family)
@@ -60,6 +72,9 @@ QPushButton& TestForm::button(std::size_t slot) const {
   return *qobject_cast<QPushButton*>(runtime_.control(slot));
 }
 
-void OpenTestForm::SetUp() { runtime_.open_form(); }
+void OpenTestForm::SetUp() {
+  runtime_.open_form();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(runtime_.window()));
+}
 
 }  // namespace rlz::forms::test

@@ -22,8 +22,11 @@ enum TestSlot : std::size_t {
   kLabelSlot = 5,   // label
   kHiddenSlot = 6,  // button, hidden
   kBelowSlot = 7,   // label below the client area
+  kSymbolSlot = 8,  // text field of two bytes, without a caption
+  kNameLabelSlot = 9,
+  kRateLabelSlot = 10,
 };
-inline constexpr std::size_t kTestControls = 7;
+inline constexpr std::size_t kTestControls = 10;
 inline constexpr const char* kTestFontFamily = "ＭＳ Ｐゴシック";
 
 [[nodiscard]] ApplicationDefinition test_application(const std::string& font_family = kTestFontFamily);
@@ -31,6 +34,9 @@ inline constexpr const char* kTestFontFamily = "ＭＳ Ｐゴシック";
 // Types `text` one character at a time, as key presses that carry the character (QTest's own
 // typing knows only ASCII).
 void type_text(QWidget& widget, const QString& text);
+
+// Delivers `text` as an input method commits it, to the field with the focus.
+void commit(QWidget& field, const QString& text);
 
 // A runtime for the test form that delivers to the recording entry point.
 class TestForm : public ::testing::Test {
@@ -46,7 +52,7 @@ class TestForm : public ::testing::Test {
   QtFormsRuntime runtime_;
 };
 
-// The test form, opened.
+// The test form, opened and active.
 class OpenTestForm : public TestForm {
  protected:
   void SetUp() override;

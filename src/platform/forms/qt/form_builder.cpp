@@ -5,10 +5,15 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
+#include <QRect>
 #include <QString>
+#include <memory>
 #include <utility>
 
+#include "platform/forms/qt/accessible_form.h"
+#include "platform/forms/qt/composition_keeper.h"
 #include "platform/forms/qt/entry_field.h"
+#include "platform/forms/qt/field_captions.h"
 #include "platform/forms/qt/single_click_button.h"
 
 namespace rlz::forms {
@@ -33,7 +38,8 @@ void fill_background(QWidget& widget, const QColor& colour) {
   widget.setAutoFillBackground(true);
 }
 
-QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
+QWidget* make_widget(const ControlDefinition& control, QWidget& parent,
+                     const std::shared_ptr<CompositionKeeper>& compositions) {
   const QString caption = QString::fromStdString(control.caption);
   switch (control.kind) {
     case ControlKind::kTextLabel: return new QLabel(caption, &parent);
@@ -44,11 +50,15 @@ QWidget* make_widget(const ControlDefinition& control, QWidget& parent) {
       return button;
     }
     case ControlKind::kPicField: {
-      auto* field = new EntryField(&parent);
+      auto* field = new EntryField(compositions, &parent);
       field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // Digits are typed directly, as into a numeric field on Windows: with an input method on,
+      // the Return that commits a composition would only commit, and a second one would be needed
+      // to go on. Numeric hints do not make the usual input methods step aside.
+      field->setAttribute(Qt::WA_InputMethodEnabled, false);
       return field;
     }
-    case ControlKind::kEditField: return new EntryField(&parent);
+    case ControlKind::kEditField: return new EntryField(compositions, &parent);
   }
   return nullptr;
 }
@@ -82,15 +92,22 @@ BuiltForm build_form(const FormDefinition& form, std::function<void()> on_closed
   // its text out in the application's default font.
   window.setFont(control_font(form.control_font));
 
+  const QRect outer(0, 0, frame.width, frame.height);
   const QColor control_colour = to_color(form.control_background);
+  const auto compositions = std::make_shared<CompositionKeeper>();
   for (const ControlDefinition& control : form.controls) {
-    QWidget* widget = make_widget(control, window);
+    QWidget* widget = make_widget(control, window, compositions);
     const Geometry& area = control.geometry;
     widget->setGeometry(area.x, area.y, area.width, area.height);
     fill_background(*widget, control_colour);
-    if (!control.visible) widget->hide();
+    // A control that lies wholly outside a window of fixed size can never be seen: hidden, it is
+    // not reported to a screen reader as showing either.
+    const bool out_of_sight = !form.sizing_border && !outer.intersects(widget->geometry());
+    if (!control.visible || out_of_sight) widget->hide();
     built.controls.push_back(widget);
   }
+  name_fields_by_captions(built.controls);
+  present_forms_as_frames();
   return built;
 }
 

@@ -7,7 +7,11 @@ namespace {
 
 constexpr char16_t kFullWidthZero = u'\uFF10';
 constexpr char16_t kFullWidthNine = u'\uFF19';
+// What an input method gives for the '.' key: the full-width point in full-width alphanumeric
+// mode, the ideographic full stop in hiragana mode and its half-width form in half-width katakana.
 constexpr char16_t kFullWidthPoint = u'\uFF0E';
+constexpr char16_t kIdeographicFullStop = u'\u3002';
+constexpr char16_t kHalfWidthFullStop = u'\uFF61';
 
 }  // namespace
 
@@ -20,7 +24,8 @@ QString PictureValidator::held_as(const QString& character) const {
   if (code >= kFullWidthZero && code <= kFullWidthNine) {
     return QString(QChar(static_cast<char16_t>(u'0' + (code - kFullWidthZero))));
   }
-  return code == kFullWidthPoint ? QStringLiteral(".") : character;
+  const bool point = code == kFullWidthPoint || code == kIdeographicFullStop || code == kHalfWidthFullStop;
+  return point ? QStringLiteral(".") : character;
 }
 
 bool PictureValidator::holds(const QString& text) const {

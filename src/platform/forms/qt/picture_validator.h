@@ -7,9 +7,9 @@
 
 namespace rlz::forms {
 
-// Lets into a numeric field only what its picture can show; full-width digits and the full-width
-// point, which an input method left on gives, go in as their ASCII forms. Everything it lets in is
-// acceptable, so Return is always reported.
+// Lets into a numeric field only what its picture can show; full-width digits and the points an
+// input method gives (．。｡) go in as their ASCII forms, so that a rate means what was typed.
+// Everything it lets in is acceptable, so Return is always reported.
 class PictureValidator final : public TypingValidator {
  public:
   PictureValidator(Picture picture, QLineEdit& field);

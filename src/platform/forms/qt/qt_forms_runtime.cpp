@@ -9,6 +9,7 @@
 
 #include "platform/forms/qt/cp932_text.h"
 #include "platform/forms/qt/cp932_validator.h"
+#include "platform/forms/qt/entry_field.h"
 #include "platform/forms/qt/form_builder.h"
 #include "platform/forms/qt/operator_language.h"
 #include "platform/forms/qt/picture_validator.h"
@@ -28,20 +29,12 @@ ControlHandle handle_of_slot(std::size_t slot) {
   return kFormHandle + static_cast<ControlHandle>(slot) * kHandleStride;
 }
 
-QLineEdit& line_edit(QWidget* field) { return *static_cast<QLineEdit*>(field); }
-
-// What the program shows is no input of the operator's: it shows as given, neither refused nor
-// cut, and without a beep.
-void show_unfiltered(QWidget* field, const QString& text) {
-  QLineEdit& edit = line_edit(field);
-  const QValidator* validator = edit.validator();
-  edit.setValidator(nullptr);
-  edit.setText(text);
-  edit.setValidator(validator);
-}
+EntryField& line_edit(QWidget* field) { return *static_cast<EntryField*>(field); }
 
 QString show_text(QWidget* field, const TextValue& text) {
-  show_unfiltered(field, decode_cp932(text.trimmed()));
+  // What the program shows is no input of the operator's: it shows as given, neither refused nor
+  // cut, and without a beep.
+  line_edit(field).show_unfiltered(decode_cp932(text.trimmed()));
   return line_edit(field).text();
 }
 
@@ -235,7 +228,7 @@ std::int32_t QtFormsRuntime::edit_get_text(ControlHandle control, TextValue& tex
 std::int32_t QtFormsRuntime::pic_set_numeric(ControlHandle control, const NumericValue& value) {
   const Control* pic = find_field(control, ControlKind::kPicField);
   if (pic == nullptr) return kFailed;
-  show_unfiltered(pic->widget, through_picture(*pic->picture, value));
+  line_edit(pic->widget).show_unfiltered(through_picture(*pic->picture, value));
   return kDone;
 }
 

@@ -31,6 +31,10 @@ Edit find_edit(const QString& before, const QString& after, qsizetype cursor) {
 
 }  // namespace
 
+qsizetype TypingValidator::character_width(const QString& text, qsizetype position) const {
+  return text[position].isHighSurrogate() && position + 1 < text.size() ? 2 : 1;
+}
+
 TypingValidator::TypingValidator(QLineEdit& field) : QValidator(&field), before_(field.text()) {
   connect(&field, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
 }
@@ -43,19 +47,22 @@ QValidator::State TypingValidator::validate(QString& input, int& position) const
   QString taken = edit.kept_start;
   bool refused = false;
   for (qsizetype next = 0; next < edit.inserted.size();) {
-    const qsizetype width = edit.inserted[next].isHighSurrogate() ? 2 : 1;
+    const qsizetype width = character_width(edit.inserted, next);
     const QString held = held_as(edit.inserted.mid(next, width));
     if (holds(taken + held + edit.kept_end)) {
       taken += held;
     } else {
       refused = true;
+      if (too_long(taken + held + edit.kept_end)) break;
     }
     next += width;
   }
   const QString result = taken + edit.kept_end;
   // A deletion that leaves what the field cannot hold (the point between too many digits) is
-  // refused as a whole, as is an edit of which nothing got in.
-  const bool nothing_taken = !holds(result) || result == before_;
+  // refused as a whole, as is an edit of which nothing got in: what it would have replaced (a
+  // selection) stays, for only what the field takes replaces anything.
+  const bool nothing_inserted = !edit.inserted.isEmpty() && taken.size() == edit.kept_start.size();
+  const bool nothing_taken = !holds(result) || result == before_ || nothing_inserted;
   if (refused || nothing_taken) QApplication::beep();
   if (nothing_taken) return Invalid;
   input = result;

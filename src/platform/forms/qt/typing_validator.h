@@ -17,11 +17,16 @@ class TypingValidator : public QValidator {
   State validate(QString& input, int& position) const final;
 
  protected:
-  // The character as the field holds it; `character` is one character (a surrogate pair or one
-  // code unit).
+  // The character as the field holds it; `character` is one character (see character_width).
   [[nodiscard]] virtual QString held_as(const QString& character) const = 0;
   // Whether the field can hold all of `text`.
   [[nodiscard]] virtual bool holds(const QString& text) const = 0;
+  // Whether `text` is refused only for being too long: the field is full, and nothing after
+  // the character that filled it goes in, as typing would stop there.
+  [[nodiscard]] virtual bool too_long(const QString& /*text*/) const { return false; }
+  // How many code units of `text` from `position` make one character as the field holds it: a
+  // surrogate pair, or one unit.
+  [[nodiscard]] virtual qsizetype character_width(const QString& text, qsizetype position) const;
 
  private:
   QString before_;  // what the field held before the edit being validated
