@@ -33,7 +33,7 @@ bool MasterFile::on_server() const { return files::names_server_file(name_); }
 
 bool MasterFile::refuse_on_server(std::string_view work) const {
   if (!on_server()) return false;
-  say_error("マスタ " + name_ + " はサーバーのマスタなので、" + std::string(work) +
+  say_error("マスタ " + path_ + " はサーバーのマスタなので、" + std::string(work) +
                 "はこのコマンドではできません。",
             "サーバー（PostgreSQL）の管理者に依頼してください。");
   return true;
@@ -42,6 +42,13 @@ bool MasterFile::refuse_on_server(std::string_view work) const {
 bool MasterFile::succeeded(Condition condition, std::string_view operation) {
   if (condition == Condition::kNone) return true;
   const std::string status(master_.zr_status.begin(), master_.zr_status.end());
+  // The status alone does not tell the server's failures from the disk's.
+  if (const auto& failure = lang::last_file_failure();
+      failure && failure->status == lang::value_of(master_.zr_status) &&
+      say_server_failure(*failure, path_)) {
+    say("詳細: " + failure->detail);
+    return false;
+  }
   switch (lang::value_of(master_.zr_status)) {
     case kDoesNotExist:
       say_error("マスタ " + path_ + " がありません。",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <istream>
 #include <string>
 
@@ -14,6 +15,8 @@ struct RuntimeSettings {
   RecordManager record_manager = RecordManager::kLocal;
   // What is wrong with the settings file, in the operator's words; empty when nothing is.
   std::string problem;
+  // How long one round trip to a master's server may take before the work is given up.
+  std::chrono::seconds server_wait{10};
 };
 
 // The settings of `file` (lines "key = value", "#" comments), told apart in messages by `name`.

@@ -79,7 +79,10 @@ class ServerStore final : public RecordStore {
 
   Outcome insert(std::span<const char> key, std::span<const char> record) override {
     const Outcome outcome = admit(kInsert, key);
-    if (outcome.ok()) inserts_.add(key, record);
+    if (outcome.ok()) {
+      inserts_.add(key, record);
+      changed_ = true;
+    }
     return outcome;
   }
 
@@ -88,6 +91,7 @@ class ServerStore final : public RecordStore {
     if (outcome.ok()) {
       const ChangeIdentity& identity = change_identity();
       queue(kUpdateSql, {name_, key, record, identity.user, identity.host, identity.program}, 1);
+      changed_ = true;
     }
     return outcome;
   }
@@ -97,6 +101,7 @@ class ServerStore final : public RecordStore {
     if (outcome.ok()) {
       const ChangeIdentity& identity = change_identity();
       queue(kEraseSql, {name_, key, identity.user, identity.host, identity.program}, 1);
+      changed_ = true;
     }
     return outcome;
   }
@@ -108,15 +113,14 @@ class ServerStore final : public RecordStore {
     keys_.forget();
     Outcome outcome = std::exchange(refusal_, {});
     if (!in_event_) return {};
+    const bool changed = std::exchange(changed_, false);
     if (outcome.ok()) {
       queue("COMMIT", {}, kNotAChange);
       in_event_ = false;
       Result committed;
-      outcome = take_answers(committed);
-      if (outcome.ok()) return {};
-      if (connection_.is_lost()) {
-        outcome.detail += "; whether the event's changes were stored is not known";
-      }
+      outcome = take_answers(committed, true);
+      // An event that changed nothing lost nothing with its end: the next connects again.
+      if (outcome.ok() || !changed) outcome = {};
     } else {
       in_event_ = false;
       outcome = {};  // the refusal was reported when it came
@@ -180,12 +184,19 @@ class ServerStore final : public RecordStore {
 
   // Sends what the event queued and takes every answer: the last to `last`, or why the event is
   // refused. A failed statement ends the transaction on the server, so the rest of the event is
-  // refused the same way.
-  Outcome take_answers(Result& last) {
+  // refused the same way. When a COMMIT went out and the first statement that did not work got
+  // no answer from the server, the server may have stored the event or not: nobody can tell.
+  Outcome take_answers(Result& last, bool commits = false) {
     queue_inserts();
     std::vector<Result> answers = connection_.answers();
     const std::vector<int> expectations = std::exchange(expectations_, {});
     for (std::size_t i = 0; i < answers.size(); ++i) {
+      if (commits && !server::came_from_server(answers[i].get())) {
+        Outcome unknown = connection_.failure(nullptr);
+        unknown.cause = lang::FailureCause::kOutcomeUnknown;
+        unknown.detail = "whether the event's changes were stored is not known: " + unknown.detail;
+        return unknown;
+      }
       if (!succeeded(answers[i].get())) return connection_.failure(answers[i].get());
       if (expectations[i] != kNotAChange &&
           std::string_view(libpq().PQcmdTuples(answers[i].get())) !=
@@ -201,7 +212,8 @@ class ServerStore final : public RecordStore {
 
   // Runs a statement and the changes queued before it in one round trip, its answer to
   // `answer`. A connection found lost at the event's first (the server restarted since the last
-  // event) is made again once: nothing of the event has happened yet.
+  // event) is made again once: nothing of the event has happened yet. A server that did not
+  // answer in time is not asked again within the event.
   Outcome ask(const char* sql, std::initializer_list<std::span<const char>> parameters,
               Result& answer) {
     if (!refusal_.ok()) return refusal_;
@@ -210,7 +222,7 @@ class ServerStore final : public RecordStore {
     if (!refusal_.ok()) return refusal_;
     queue(sql, parameters, kNotAChange);
     refusal_ = take_answers(answer);
-    if (first && !refusal_.ok() && connection_.is_lost()) {
+    if (first && !refusal_.ok() && connection_.is_lost() && !connection_.gave_up_waiting()) {
       refusal_ = reconnect();
       if (!refusal_.ok()) return refusal_;
       in_event_ = false;
@@ -262,6 +274,7 @@ class ServerStore final : public RecordStore {
   std::vector<int> expectations_;  // the changes of each statement queued and not yet answered
   Outcome refusal_;                // why the rest of the event is refused
   bool in_event_ = false;
+  bool changed_ = false;  // the event asked the server for a change
 };
 
 }  // namespace
