@@ -371,6 +371,28 @@ TEST_F(ServerStore, AnEventNeverWritesOnTheStrengthOfAStaleRead) {
   EXPECT_EQ(stored("0001").substr(9, 5), "other");
 }
 
+// A policy or trigger on the server may make a change come to another count than the event
+// asked for: nothing of the event may be committed then, however the event began.
+TEST_F(ServerStore, AChangeTheServerDidNotMakeAsAskedCommitsNothingOfTheEvent) {
+  auto store = make_file({"0101", "0102"});
+  run("GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records, rlz630_history"
+      " TO rlz_other;"
+      "ALTER TABLE rlz630_records ENABLE ROW LEVEL SECURITY;"
+      "CREATE POLICY everything ON rlz630_records USING (true);"
+      "CREATE POLICY hides_0101 ON rlz630_records AS RESTRICTIVE FOR UPDATE"
+      " USING (key <> '0101')");
+  ::setenv("PGUSER", "rlz_other", 1);
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_TRUE(opened.store) << opened.outcome.detail;
+  ASSERT_TRUE(opened.store->update(bytes("0102"), record_of("0102", 'b')).ok());
+  ASSERT_TRUE(opened.store->update(bytes("0101"), record_of("0101", 'b')).ok());
+  const Outcome outcome = opened.store->end_event();
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kServerRefused) << outcome.detail;
+  EXPECT_NE(outcome.detail.find("0 records"), std::string::npos) << outcome.detail;
+  EXPECT_EQ(stored("0102")[10], 'a');
+  EXPECT_EQ(history(), "0101:-a 0102:-a");
+}
+
 TEST_F(ServerStore, AStatementCancelledByTheServerRefusesTheEvent) {
   auto store = make_file({"0001", "0002"});
   HeldLock lock(connect_as(), "0002");

@@ -36,9 +36,6 @@ constexpr ChangeRule kInsert{false, FileStatus::kDuplicateKey, true};
 constexpr ChangeRule kUpdate{true, FileStatus::kNoRecord, true};
 constexpr ChangeRule kErase{true, FileStatus::kNoRecord, false};
 
-// For a statement that is not a change: its answer need only say that it worked.
-constexpr int kNotAChange = -1;
-
 // The statements an event may send, those that only read first.
 constexpr std::array<const char*, 9> kEventStatements = {kFindSql[0], kFindSql[1], kFindSql[2],
                                                          kFindSql[3], kFindSql[4], kKeysFromSql,
@@ -90,7 +87,7 @@ class ServerStore final : public RecordStore {
     const Outcome outcome = admit(kUpdate, key);
     if (outcome.ok()) {
       const ChangeIdentity& identity = change_identity();
-      queue(kUpdateSql, {name_, key, record, identity.user, identity.host, identity.program}, 1);
+      queue(kUpdateSql, {name_, key, record, identity.user, identity.host, identity.program});
       changed_ = true;
     }
     return outcome;
@@ -100,7 +97,7 @@ class ServerStore final : public RecordStore {
     const Outcome outcome = admit(kErase, key);
     if (outcome.ok()) {
       const ChangeIdentity& identity = change_identity();
-      queue(kEraseSql, {name_, key, identity.user, identity.host, identity.program}, 1);
+      queue(kEraseSql, {name_, key, identity.user, identity.host, identity.program});
       changed_ = true;
     }
     return outcome;
@@ -115,7 +112,7 @@ class ServerStore final : public RecordStore {
     if (!in_event_) return {};
     const bool changed = std::exchange(changed_, false);
     if (outcome.ok()) {
-      queue("COMMIT", {}, kNotAChange);
+      queue("COMMIT", {});
       in_event_ = false;
       Result committed;
       outcome = take_answers(committed, true);
@@ -126,7 +123,6 @@ class ServerStore final : public RecordStore {
       outcome = {};  // the refusal was reported when it came
     }
     // Nothing of a refused event may stay; a lost connection took its transaction with it.
-    expectations_.clear();
     if (!connection_.is_lost() && connection_.transaction_status() != PQTRANS_IDLE) {
       const Result rolled_back = connection_.run("ROLLBACK");
       if (!succeeded(rolled_back.get()) && outcome.ok()) {
@@ -158,19 +154,15 @@ class ServerStore final : public RecordStore {
     return outcome.ok() ? prepare() : outcome;
   }
 
-  // Queues a statement of the event that must change `changes` records (or kNotAChange): after
-  // the BEGIN of the event's transaction when it is the event's first, and after the records
-  // added before it.
-  void queue(const char* sql, std::initializer_list<std::span<const char>> parameters,
-             int changes) {
+  // Queues a statement of the event: after the BEGIN of the event's transaction when it is the
+  // event's first, and after the records added before it.
+  void queue(const char* sql, std::initializer_list<std::span<const char>> parameters) {
     if (!in_event_) {
       in_event_ = true;  // from here on, end_event() ends whatever the server began
       connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
-      expectations_.push_back(kNotAChange);
     }
     queue_inserts();
     connection_.queue(sql, parameters);
-    expectations_.push_back(changes);
   }
 
   void queue_inserts() {
@@ -179,7 +171,6 @@ class ServerStore final : public RecordStore {
     const ChangeIdentity& identity = change_identity();
     connection_.queue(kInsertSql, {name_, added.keys, added.records, identity.user, identity.host,
                                    identity.program});
-    expectations_.push_back(added.count);
   }
 
   // Sends what the event queued and takes every answer: the last to `last`, or why the event is
@@ -189,7 +180,6 @@ class ServerStore final : public RecordStore {
   Outcome take_answers(Result& last, bool commits = false) {
     queue_inserts();
     std::vector<Result> answers = connection_.answers();
-    const std::vector<int> expectations = std::exchange(expectations_, {});
     for (std::size_t i = 0; i < answers.size(); ++i) {
       if (commits && !server::came_from_server(answers[i].get())) {
         Outcome unknown = connection_.failure(nullptr);
@@ -197,17 +187,23 @@ class ServerStore final : public RecordStore {
         unknown.detail = "whether the event's changes were stored is not known: " + unknown.detail;
         return unknown;
       }
-      if (!succeeded(answers[i].get())) return connection_.failure(answers[i].get());
-      if (expectations[i] != kNotAChange &&
-          std::string_view(libpq().PQcmdTuples(answers[i].get())) !=
-              std::to_string(expectations[i])) {
-        return {FileStatus::kLocked,
-                "the server changed another number of records than the event counted on",
-                lang::FailureCause::kChangedSinceRead};
-      }
+      if (!succeeded(answers[i].get())) return failure_of(answers[i].get());
     }
     if (!answers.empty()) last = std::move(answers.back());
     return {};
+  }
+
+  // A change that the server did not make as asked was refused by the server's own rules (a
+  // policy, a trigger), not by a fault.
+  Outcome failure_of(const PGresult* answer) const {
+    Outcome outcome = connection_.failure(answer);
+    if (outcome.detail.starts_with(kCountCheckState)) {
+      outcome.status = FileStatus::kNoPermission;
+      outcome.cause = lang::FailureCause::kServerRefused;
+      outcome.detail = "the server did not make a change as asked, so nothing was stored: " +
+                       outcome.detail;
+    }
+    return outcome;
   }
 
   // Runs a statement and the changes queued before it in one round trip, its answer to
@@ -220,13 +216,13 @@ class ServerStore final : public RecordStore {
     const bool first = !in_event_;
     if (first && connection_.is_lost()) refusal_ = reconnect();
     if (!refusal_.ok()) return refusal_;
-    queue(sql, parameters, kNotAChange);
+    queue(sql, parameters);
     refusal_ = take_answers(answer);
     if (first && !refusal_.ok() && connection_.is_lost() && !connection_.gave_up_waiting()) {
       refusal_ = reconnect();
       if (!refusal_.ok()) return refusal_;
       in_event_ = false;
-      queue(sql, parameters, kNotAChange);
+      queue(sql, parameters);
       refusal_ = take_answers(answer);
     }
     return refusal_;
@@ -271,7 +267,6 @@ class ServerStore final : public RecordStore {
   Connection connection_;
   server::EventKeys keys_;
   server::InsertBatch inserts_;    // records added and not yet queued
-  std::vector<int> expectations_;  // the changes of each statement queued and not yet answered
   Outcome refusal_;                // why the rest of the event is refused
   bool in_event_ = false;
   bool changed_ = false;  // the event asked the server for a change
