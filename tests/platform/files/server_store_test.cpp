@@ -1,6 +1,7 @@
 // The server record manager on a real PostgreSQL server: what an open comes to, raw bytes kept,
 // one transaction per event, and the faults an office meets (a server that is down, refuses the
 // login or the table, a foreign table, a lock held by another workstation, a lost connection).
+#include "platform/files/server/server_history.h"
 #include "platform/files/server/server_store.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,22 @@ TEST_F(ServerStore, FilesMadeBeforeThereWasAHistoryGainItAtTheFirstOpenForWritin
   ASSERT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
   ASSERT_TRUE(opened.store->end_event().ok());
   EXPECT_EQ(history(), "0001:ab");
+}
+
+TEST_F(ServerStore, TheHistoryIsReadOldestFirstByNumber) {
+  auto store = make_file({});
+  char code[8];
+  for (int i = 0; i < 12; ++i) {
+    std::snprintf(code, sizeof code, "%04d", i);
+    ASSERT_TRUE(store->insert(bytes(code), record_of(code, 'a')).ok());
+    ASSERT_TRUE(store->end_event().ok());
+  }
+  std::vector<RecordChange> changes;
+  ASSERT_TRUE(read_server_change_history(kName, changes).ok());
+  ASSERT_EQ(changes.size(), 12U);
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_LT(changes[i - 1].number, changes[i].number) << i;
+  }
 }
 
 TEST_F(ServerStore, AnEventIsSeenByOthersOnlyWhenItEnds) {

@@ -19,11 +19,12 @@ using server::Result;
 using server::succeeded;
 
 // The time as milliseconds since the epoch, shown in this machine's zone as the local history
-// shows it; numbers and times as text, images as raw bytes.
+// shows it; numbers and times as text, images as raw bytes. Ordered by the change's number, not
+// by its text, which the answer's first column is also called.
 constexpr const char* kHistorySql =
     "SELECT change::text, floor(extract(epoch FROM at) * 1000)::bigint::text, os_user, host,"
     " program, key, record_before, record_after FROM rlz630_history WHERE file = $1"
-    " ORDER BY change";
+    " ORDER BY rlz630_history.change";
 
 std::string text_of(std::span<const char> bytes) { return {bytes.data(), bytes.size()}; }
 
