@@ -18,6 +18,7 @@ using files::OpenMode;
 using files::StartRelation;
 
 enum Status : long {
+  kBadName = 31,
   kDoesNotExist = 35,
   kNoPermission = 37,
   kNotOurs = 39,
@@ -50,6 +51,10 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
     return false;
   }
   switch (lang::value_of(master_.zr_status)) {
+    case kBadName:
+      say_error("マスタのパス " + path_ + " は使えません。",
+                "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");
+      break;
     case kDoesNotExist:
       say_error("マスタ " + path_ + " がありません。",
                 "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");

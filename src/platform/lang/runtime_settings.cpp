@@ -1,5 +1,6 @@
 #include "platform/lang/runtime_settings.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -55,7 +56,16 @@ std::vector<std::string> candidate_files() {
   return files;
 }
 
+std::atomic<RecordManager>& selected() {
+  static std::atomic<RecordManager> manager = RecordManager::kLocal;
+  return manager;
+}
+
 }  // namespace
+
+RecordManager selected_record_manager() { return selected(); }
+
+void select_record_manager(RecordManager manager) { selected() = manager; }
 
 RuntimeSettings parse_runtime_settings(std::istream& file, const std::string& name) {
   RuntimeSettings settings;

@@ -19,6 +19,11 @@ struct RuntimeSettings {
   std::chrono::seconds server_wait{10};
 };
 
+// The record manager that the settings of this process's runtime select, once it has started;
+// the local one before.
+[[nodiscard]] RecordManager selected_record_manager();
+void select_record_manager(RecordManager manager);
+
 // The settings of `file` (lines "key = value", "#" comments), told apart in messages by `name`.
 [[nodiscard]] RuntimeSettings parse_runtime_settings(std::istream& file, const std::string& name);
 

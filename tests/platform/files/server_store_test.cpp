@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files_test_support.h"
+#include "platform/lang/runtime_messages.h"
+#include "platform/lang/runtime_settings.h"
 #include "server_store_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
@@ -136,6 +139,32 @@ TEST_F(ServerStore, TheHistoryIsReadOldestFirstByNumber) {
   for (std::size_t i = 1; i < changes.size(); ++i) {
     EXPECT_LT(changes[i - 1].number, changes[i].number) << i;
   }
+}
+
+// The program cuts a name to 64 bytes after it has added the server's suffix: a data directory
+// one byte too long must not send the master to a local file.
+TEST_F(ServerStore, ANameThatLostItsServerSuffixToTheCutIsRefusedAndNoLocalFileIsMade) {
+  test_support::TempDir directory;
+  lang::select_record_manager(lang::RecordManager::kServer);
+  for (const std::size_t length : {std::size_t{47}, std::size_t{48}, std::size_t{52}}) {
+    std::string data_directory = directory.path() + "/";
+    data_directory.resize(length, 'd');
+    std::filesystem::create_directories(data_directory);
+    std::string name = data_directory + "\\S0000ZR.DAT,BTRV";
+    name.resize(64, ' ');
+    test_support::Master master;
+    const Condition opened = master.file.open(OpenMode::kOutput, name, OnFailure::kReturn);
+    if (length == 47) {
+      EXPECT_EQ(opened, Condition::kNone) << length;
+      master.file.close();
+      continue;
+    }
+    EXPECT_EQ(master.status_text(), "31") << length;
+    ASSERT_TRUE(lang::last_file_failure());
+    EXPECT_NE(lang::last_file_failure()->detail.find("at most 47"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(data_directory)) << length;
+  }
+  lang::select_record_manager(lang::RecordManager::kLocal);
 }
 
 TEST_F(ServerStore, AnEventIsSeenByOthersOnlyWhenItEnds) {
