@@ -417,6 +417,33 @@ TEST_F(ServerStore, AnEventNeverWritesOnTheStrengthOfAStaleRead) {
   EXPECT_EQ(stored("0001").substr(9, 5), "other");
 }
 
+// Three workstations: bulk creation on one learns which codes exist and adds the missing 1113;
+// meanwhile another deletes 2995 and a third then finds no 1113. No order of the three whole
+// events explains 1113 stored and 2995 gone: bulk creation must be refused.
+TEST_F(ServerStore, BulkCreationIsOneMomentInOneSerialOrderWithTheOtherWorkstations) {
+  auto bulk = make_file({"1112", "1114", "2995"});
+  auto deleting = open(OpenMode::kInputOutput).store;
+  auto looking = open(OpenMode::kInput).store;
+  ASSERT_TRUE(deleting && looking);
+  for (const std::string_view code : {"1112", "1113", "1114", "2995"}) {
+    const Outcome added = bulk->insert(bytes(code), record_of(code, 'b'));
+    EXPECT_EQ(added.status, code == "1113" ? FileStatus::kOk : FileStatus::kDuplicateKey);
+  }
+  ASSERT_TRUE(deleting->erase(bytes("2995")).ok());
+  ASSERT_TRUE(deleting->end_event().ok());
+  std::vector<char> key;
+  std::vector<char> record;
+  EXPECT_EQ(looking->find(StartRelation::kEqual, bytes("1113"), key, record).status,
+            FileStatus::kNoRecord);
+  EXPECT_TRUE(looking->end_event().ok());
+
+  const Outcome outcome = bulk->end_event();
+  EXPECT_EQ(outcome.status, FileStatus::kLocked) << outcome.detail;
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
+  EXPECT_TRUE(stored("1113").empty());
+  EXPECT_TRUE(stored("2995").empty());
+}
+
 // A policy or trigger on the server may make a change come to another count than the event
 // asked for: nothing of the event may be committed then, however the event began.
 TEST_F(ServerStore, AChangeTheServerDidNotMakeAsAskedCommitsNothingOfTheEvent) {

@@ -5,11 +5,14 @@
 // The statements the server record manager sends; every value goes as a bound parameter.
 namespace rlz::files::server::statements {
 
-// REPEATABLE READ: every read of an event sees one snapshot, and a write to a record that another
-// workstation changed after it fails instead of overwriting that change. Readers never wait for
-// writers; a writer waits for another's lock at most the bound, as on a local file.
-constexpr const char* kBeginWritingSql = "BEGIN ISOLATION LEVEL REPEATABLE READ";
-constexpr const char* kBeginReadingSql = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+// SERIALIZABLE: every read of an event sees one snapshot, a write to a record that another
+// workstation changed after it fails instead of overwriting that change, and every event,
+// bulk creation's many writes and a look-up alike, is explained by one serial order of whole
+// events: the server refuses the event that would break it (a serialization failure, told as
+// a change since read). Readers never wait for writers; a writer waits for another's lock at
+// most the bound, as on a local file.
+constexpr const char* kBeginWritingSql = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+constexpr const char* kBeginReadingSql = "BEGIN ISOLATION LEVEL SERIALIZABLE READ ONLY";
 constexpr const char* kLockBoundSql = "SET lock_timeout = 1500";
 
 // By StartRelation: the nearest key on the relation's side, that side's nearest first.
