@@ -34,10 +34,10 @@ class ToolSettings : public ::testing::Test {
 
 TEST_F(ToolSettings, SettingsTheWindowRefusesStopTheToolWithStatus2AndTouchNoMaster) {
   const std::string refused[] = {
-      "\xef\xbb\xbfrecord-manager = server\n",      // a byte order mark
-      "Record-Manager = server\n",                  // upper case
+      "\xef\xbb\xbfrecord-manager = server\n",         // a byte order mark
+      "Record-Manager = server\n",                     // upper case
       std::string("record-manager = server\0\n", 25),  // a NUL
-      "record-manager = server # the office\n",     // a trailing comment
+      "record-manager = server # the office\n",        // a trailing comment
   };
   for (const std::string& text : refused) {
     write_file(settings_, text);

@@ -16,11 +16,11 @@ enum class MessageKind : std::uint8_t {
 
 // What a file failure means for the operator when its status alone would mislead.
 enum class FailureCause : std::uint8_t {
-  kByStatus,          // the status says it
-  kMasterReplaced,    // the file at the master's path is no longer the one the window has open
-  kChangedSinceRead,  // another window changed the record after this one read it
-  kServerUnreachable,  // the master's server could not be reached, or broke the work off
-  kServerRefused,      // the server refused the login, the rights or the tables it holds
+  kByStatus,             // the status says it
+  kMasterReplaced,       // the file at the master's path is no longer the one the window has open
+  kChangedSinceRead,     // another window changed the record after this one read it
+  kServerUnreachable,    // the master's server could not be reached, or broke the work off
+  kServerRefused,        // the server refused the login, the rights or the tables it holds
   kServerClientMissing,  // this machine lacks the library that talks to the master's server
   kOutcomeUnknown,       // the server was asked to store a change and gave no answer
 };

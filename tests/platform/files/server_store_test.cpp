@@ -1,7 +1,6 @@
 // The server record manager on a real PostgreSQL server: what an open comes to, raw bytes kept,
 // one transaction per event, and the faults an office meets (a server that is down, refuses the
 // login or the table, a foreign table, a lock held by another workstation, a lost connection).
-#include "platform/files/server/server_history.h"
 #include "platform/files/server/server_store.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "files_test_support.h"
+#include "platform/files/server/server_history.h"
 #include "platform/lang/runtime_messages.h"
 #include "platform/lang/runtime_settings.h"
 #include "server_store_fixture.h"

@@ -128,9 +128,7 @@ bool Connection::send(const char* sql, std::initializer_list<std::span<const cha
                                    lengths.data(), formats.data(), 1) == 1;
 }
 
-void Connection::begin_round_trip() {
-  deadline_ = Clock::now() + lang::server_round_trip_bound();
-}
+void Connection::begin_round_trip() { deadline_ = Clock::now() + lang::server_round_trip_bound(); }
 
 void Connection::end_round_trip() { noticed_.reset(); }
 
@@ -217,7 +215,7 @@ std::vector<Result> Connection::answers() {
   if (!unsent_ && libpq().PQpipelineSync(connection_.get()) == 1 && flush()) {
     while (static_cast<int>(answers.size()) < expected) {
       Result answer = next_result();
-      if (!answer) break;  // nothing more comes on a lost connection
+      if (!answer) break;   // nothing more comes on a lost connection
       (void)next_result();  // the null that ends the statement's answer
       answers.push_back(std::move(answer));
     }
@@ -234,9 +232,9 @@ std::vector<Result> Connection::answers() {
 
 Outcome Connection::failure(const PGresult* result) const {
   if (is_lost()) {
-    return unreachable("the connection to the server was lost: " +
-                       (connection_ ? first_line(libpq().PQerrorMessage(connection_.get()))
-                                    : lost_because_));
+    return unreachable(
+        "the connection to the server was lost: " +
+        (connection_ ? first_line(libpq().PQerrorMessage(connection_.get())) : lost_because_));
   }
   if (result == nullptr) return unreachable(first_line(libpq().PQerrorMessage(connection_.get())));
   const char* sqlstate = libpq().PQresultErrorField(result, PG_DIAG_SQLSTATE);

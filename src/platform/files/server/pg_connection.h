@@ -80,9 +80,9 @@ class Connection {
   int queued_ = 0;       // statements queued and not answered yet
   bool unsent_ = false;  // one of them could not be sent
   std::map<std::string, std::string, std::less<>> prepared_;  // by statement, its name
-  std::chrono::steady_clock::time_point deadline_;  // of the round trip under way
-  std::optional<lang::NoticedWait> noticed_;        // of the round trip under way, once it lasts
-  std::string lost_because_;                        // why we dropped the connection
+  std::chrono::steady_clock::time_point deadline_;            // of the round trip under way
+  std::optional<lang::NoticedWait> noticed_;  // of the round trip under way, once it lasts
+  std::string lost_because_;                  // why we dropped the connection
 
   struct ConnectionDeleter {
     void operator()(PGconn* connection) const { libpq().PQfinish(connection); }

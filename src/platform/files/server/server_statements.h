@@ -31,8 +31,9 @@ constexpr std::array<const char*, 5> kFindSql = {
 // server that changes fewer records makes the event fail before its COMMIT, which then commits
 // nothing. The check's text is built from the count, so the server cannot fold it away before
 // the count is known.
-#define RLZ_CHECKED_COUNT(expected)                                                        \
-  " SELECT CASE WHEN count(*) = " expected " THEN count(*) ELSE CAST(count(*)::text ||"   \
+#define RLZ_CHECKED_COUNT(expected)            \
+  " SELECT CASE WHEN count(*) = " expected     \
+  " THEN count(*) ELSE CAST(count(*)::text ||" \
   " ' records changed where " expected " were asked for' AS bigint) END FROM logged"
 constexpr const char* kCountCheckState = "22P02";  // what the check fails with
 
@@ -48,8 +49,8 @@ constexpr const char* kInsertSql =
     " logged AS (INSERT INTO rlz630_history"
     "  (file, os_user, host, program, key, record_before, record_after)"
     "  SELECT $1, $4::text, $5::text, $6::text, done.key, NULL::bytea, done.record"
-    "  FROM done JOIN new ON new.key = done.key ORDER BY new.n RETURNING 1)"
-    RLZ_CHECKED_COUNT("cardinality($2::bytea[])");
+    "  FROM done JOIN new ON new.key = done.key ORDER BY new.n RETURNING 1)" RLZ_CHECKED_COUNT(
+        "cardinality($2::bytea[])");
 // The record before comes from the event's snapshot; one changed by another workstation since
 // fails the update instead, as without the history.
 constexpr const char* kUpdateSql =
@@ -58,14 +59,14 @@ constexpr const char* kUpdateSql =
     "  WHERE r.file = $1 AND r.key = old.key RETURNING r.key, old.record AS before, r.record),"
     " logged AS (INSERT INTO rlz630_history"
     "  (file, os_user, host, program, key, record_before, record_after)"
-    "  SELECT $1, $4::text, $5::text, $6::text, key, before, record FROM done RETURNING 1)"
-    RLZ_CHECKED_COUNT("1");
+    "  SELECT $1, $4::text, $5::text, $6::text, key, before, record FROM done RETURNING "
+    "1)" RLZ_CHECKED_COUNT("1");
 constexpr const char* kEraseSql =
     "WITH done AS (DELETE FROM rlz630_records WHERE file = $1 AND key = $2 RETURNING key, record),"
     " logged AS (INSERT INTO rlz630_history"
     "  (file, os_user, host, program, key, record_before, record_after)"
-    "  SELECT $1, $3::text, $4::text, $5::text, key, record, NULL::bytea FROM done RETURNING 1)"
-    RLZ_CHECKED_COUNT("1");
+    "  SELECT $1, $3::text, $4::text, $5::text, key, record, NULL::bytea FROM done RETURNING "
+    "1)" RLZ_CHECKED_COUNT("1");
 #undef RLZ_CHECKED_COUNT
 
 // A file's keys from $2 on, in the byte order that its records are read in, $3 (int4) at most.

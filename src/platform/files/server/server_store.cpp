@@ -200,8 +200,8 @@ class ServerStore final : public RecordStore {
     if (outcome.detail.starts_with(kCountCheckState)) {
       outcome.status = FileStatus::kNoPermission;
       outcome.cause = lang::FailureCause::kServerRefused;
-      outcome.detail = "the server did not make a change as asked, so nothing was stored: " +
-                       outcome.detail;
+      outcome.detail =
+          "the server did not make a change as asked, so nothing was stored: " + outcome.detail;
     }
     return outcome;
   }
@@ -266,8 +266,8 @@ class ServerStore final : public RecordStore {
   OpenMode mode_;
   Connection connection_;
   server::EventKeys keys_;
-  server::InsertBatch inserts_;    // records added and not yet queued
-  Outcome refusal_;                // why the rest of the event is refused
+  server::InsertBatch inserts_;  // records added and not yet queued
+  Outcome refusal_;              // why the rest of the event is refused
   bool in_event_ = false;
   bool changed_ = false;  // the event asked the server for a change
 };

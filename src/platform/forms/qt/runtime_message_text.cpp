@@ -47,9 +47,8 @@ QString RuntimeMessageText::what_happened(const RuntimeMessage& message) {
   if (message.operation == "OPEN") return tr("The file %1 could not be opened.").arg(file);
   if (message.operation == "CLOSE") return tr("The file %1 could not be closed.").arg(file);
   if (message.cause == FailureCause::kOutcomeUnknown) {
-    return tr(
-               "It is not known whether this change was stored in %1: the server did not answer "
-               "after it was sent. Look the code up to see what is stored.")
+    return tr("It is not known whether this change was stored in %1: the server did not answer "
+              "after it was sent. Look the code up to see what is stored.")
         .arg(file);
   }
   if (is_change(message.operation)) {
