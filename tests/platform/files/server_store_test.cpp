@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files_test_support.h"
+#include "platform/files/change_identity.h"
 #include "platform/files/server/server_history.h"
 #include "platform/lang/runtime_messages.h"
 #include "platform/lang/runtime_settings.h"
@@ -110,6 +111,70 @@ TEST_F(ServerStore, EveryChangeIsInTheHistoryWhenItsEventEndsAndNotBefore) {
   EXPECT_EQ(history(), "0001:-a 0002:-a");
   ASSERT_TRUE(store->end_event().ok());
   EXPECT_EQ(history(), "0001:-a 0002:-a 0001:ab 0002:a-");
+}
+
+// The history is the server's: an office role may read it, not write it, and every change to
+// the records is in it, an SQL shell's too, under the login role the server knows.
+TEST_F(ServerStore, TheServerWritesTheHistoryAndNoOfficeRoleCanForgeOrBypassIt) {
+  auto store = make_file({"0001", "0002"});
+  run("GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other;"
+      "GRANT SELECT ON rlz630_history TO rlz_other");
+  ::setenv("PGUSER", "rlz_other", 1);
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_TRUE(opened.store) << opened.outcome.detail;
+  ASSERT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  ASSERT_TRUE(opened.store->end_event().ok());
+
+  auto office = connect_as("rlz_other");
+  PGresult* forged = PQexec(office.get(),
+                            "INSERT INTO rlz630_history (file, os_user, host, program, key)"
+                            " SELECT name, 'boss', 'h', 'p', '0002' FROM rlz630_files");
+  EXPECT_EQ(PQresultStatus(forged), PGRES_FATAL_ERROR);
+  EXPECT_STREQ(PQresultErrorField(forged, PG_DIAG_SQLSTATE), "42501");
+  PQclear(forged);
+  rlz::testing::run_sql(office.get(),
+                        "UPDATE rlz630_records SET record = overlay(record placing 'c' from 11)"
+                        " WHERE key = '0002'");
+
+  EXPECT_EQ(history(), "0001:-a 0002:-a 0001:ab 0002:ac");
+  EXPECT_EQ(answer_of("SELECT string_agg(login_role || '/' || os_user, ' ' ORDER BY change)"
+                      " FROM rlz630_history WHERE change > 2"),
+            "rlz_other/" + change_identity().user + " rlz_other/");
+  std::vector<RecordChange> changes;
+  ASSERT_TRUE(read_server_change_history(kName, changes).ok());
+  ASSERT_EQ(changes.size(), 4U);
+  EXPECT_EQ(changes[2].user, "rlz_other (" + change_identity().user + ")");
+  EXPECT_EQ(changes[3].user, "rlz_other");
+}
+
+// A master whose history the workstations wrote (an earlier version) is brought up to the
+// server's history by its owner's first open for writing; an office role may read it meanwhile
+// but not change it, since the history would not hold the change as the server's.
+TEST_F(ServerStore, AnEarlierVersionsHistoryIsBroughtUpByTheOwnerAndRefusesOthersWriting) {
+  make_file({"0001"});
+  run("DROP TRIGGER rlz630_history_of_records ON rlz630_records;"
+      "DROP FUNCTION rlz630_write_history();"
+      "ALTER TABLE rlz630_history DROP COLUMN login_role;"
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other;"
+      "GRANT SELECT, INSERT ON rlz630_history TO rlz_other");
+  ::setenv("PGUSER", "rlz_other", 1);
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
+  std::vector<RecordChange> changes;
+  ASSERT_TRUE(read_server_change_history(kName, changes).ok());
+  EXPECT_EQ(changes.size(), 1U);
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+
+  ::setenv("PGUSER", "rlz", 1);
+  OpenedStore owners = open(OpenMode::kInputOutput);
+  ASSERT_EQ(owners.outcome.status, FileStatus::kOk) << owners.outcome.detail;
+  ::setenv("PGUSER", "rlz_other", 1);
+  OpenedStore office = open(OpenMode::kInputOutput);
+  ASSERT_EQ(office.outcome.status, FileStatus::kOk) << office.outcome.detail;
+  ASSERT_TRUE(office.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  ASSERT_TRUE(office.store->end_event().ok());
+  EXPECT_EQ(history(), "0001:-a 0001:ab");
+  EXPECT_EQ(answer_of("SELECT login_role FROM rlz630_history ORDER BY change DESC LIMIT 1"),
+            "rlz_other");
 }
 
 TEST_F(ServerStore, FilesMadeBeforeThereWasAHistoryGainItAtTheFirstOpenForWriting) {

@@ -37,9 +37,9 @@ constexpr ChangeRule kUpdate{true, FileStatus::kNoRecord, true};
 constexpr ChangeRule kErase{true, FileStatus::kNoRecord, false};
 
 // The statements an event may send, those that only read first.
-constexpr std::array<const char*, 9> kEventStatements = {kFindSql[0], kFindSql[1], kFindSql[2],
-                                                         kFindSql[3], kFindSql[4], kKeysFromSql,
-                                                         kInsertSql,  kUpdateSql,  kEraseSql};
+constexpr std::array<const char*, 10> kEventStatements = {
+    kFindSql[0],  kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4],
+    kKeysFromSql, kClaimSql,   kInsertSql,  kUpdateSql,  kEraseSql};
 constexpr std::size_t kReadingStatements = 6;
 
 // How many of the file's keys an event learns at a time: bulk creation's codes in a master of
@@ -86,8 +86,7 @@ class ServerStore final : public RecordStore {
   Outcome update(std::span<const char> key, std::span<const char> record) override {
     const Outcome outcome = admit(kUpdate, key);
     if (outcome.ok()) {
-      const ChangeIdentity& identity = change_identity();
-      queue(kUpdateSql, {name_, key, record, identity.user, identity.host, identity.program});
+      queue_change(kUpdateSql, {name_, key, record});
       changed_ = true;
     }
     return outcome;
@@ -96,8 +95,7 @@ class ServerStore final : public RecordStore {
   Outcome erase(std::span<const char> key) override {
     const Outcome outcome = admit(kErase, key);
     if (outcome.ok()) {
-      const ChangeIdentity& identity = change_identity();
-      queue(kEraseSql, {name_, key, identity.user, identity.host, identity.program});
+      queue_change(kEraseSql, {name_, key});
       changed_ = true;
     }
     return outcome;
@@ -157,20 +155,37 @@ class ServerStore final : public RecordStore {
   // Queues a statement of the event: after the BEGIN of the event's transaction when it is the
   // event's first, and after the records added before it.
   void queue(const char* sql, std::initializer_list<std::span<const char>> parameters) {
-    if (!in_event_) {
-      in_event_ = true;  // from here on, end_event() ends whatever the server began
-      connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
-    }
+    begin();
     queue_inserts();
     connection_.queue(sql, parameters);
   }
 
+  // A change, after what the workstation says it is: the server's history lines name it.
+  void queue_change(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+    begin();
+    claim();
+    queue(sql, parameters);
+  }
+
+  void begin() {
+    if (in_event_) return;
+    in_event_ = true;  // from here on, end_event() ends whatever the server began
+    claimed_ = false;
+    connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
+  }
+
+  void claim() {
+    if (std::exchange(claimed_, true)) return;
+    const ChangeIdentity& identity = change_identity();
+    connection_.queue(kClaimSql, {identity.user, identity.host, identity.program});
+  }
+
   void queue_inserts() {
     if (inserts_.empty()) return;
+    begin();
+    claim();
     const server::InsertBatch::Arrays added = inserts_.take();
-    const ChangeIdentity& identity = change_identity();
-    connection_.queue(kInsertSql, {name_, added.keys, added.records, identity.user, identity.host,
-                                   identity.program});
+    connection_.queue(kInsertSql, {name_, added.keys, added.records});
   }
 
   // Sends what the event queued and takes every answer: the last to `last`, or why the event is
@@ -270,6 +285,7 @@ class ServerStore final : public RecordStore {
   Outcome refusal_;              // why the rest of the event is refused
   bool in_event_ = false;
   bool changed_ = false;  // the event asked the server for a change
+  bool claimed_ = false;  // the event said what the workstation is
 };
 
 }  // namespace
