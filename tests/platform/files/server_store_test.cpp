@@ -173,8 +173,8 @@ TEST_F(ServerStore, AnEarlierVersionsHistoryIsBroughtUpByTheOwnerAndRefusesOther
   ASSERT_TRUE(office.store->update(bytes("0001"), record_of("0001", 'b')).ok());
   ASSERT_TRUE(office.store->end_event().ok());
   EXPECT_EQ(history(), "0001:-a 0001:ab");
-  EXPECT_EQ(answer_of("SELECT login_role FROM rlz630_history ORDER BY change DESC LIMIT 1"),
-            "rlz_other");
+  EXPECT_EQ(answer_of("SELECT string_agg(login_role, ',' ORDER BY change) FROM rlz630_history"),
+            ",rlz_other");
 }
 
 TEST_F(ServerStore, FilesMadeBeforeThereWasAHistoryGainItAtTheFirstOpenForWriting) {

@@ -32,8 +32,8 @@ constexpr const char* kBringHistoryUpSql =
     " at timestamp with time zone NOT NULL DEFAULT statement_timestamp(),"
     " os_user text NOT NULL, host text NOT NULL, program text NOT NULL,"
     " key bytea NOT NULL, record_before bytea, record_after bytea);"
-    "ALTER TABLE rlz630_history ADD COLUMN IF NOT EXISTS"
-    " login_role text NOT NULL DEFAULT session_user;"
+    // Lines that the workstations wrote before have no login role the server knew.
+    "ALTER TABLE rlz630_history ADD COLUMN IF NOT EXISTS login_role text NOT NULL DEFAULT '';"
     "CREATE INDEX IF NOT EXISTS rlz630_history_of_file ON rlz630_history (file, change);"
     "CREATE OR REPLACE FUNCTION rlz630_write_history() RETURNS trigger LANGUAGE plpgsql"
     " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$"
