@@ -2,47 +2,20 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+
+#include "support/socket_io.h"
 
 namespace rlz::testing {
 namespace {
 
 constexpr std::string_view kSocketName = "/.s.PGSQL.5432";
 constexpr int kPollMilliseconds = 20;
-
-sockaddr_un address_of(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  return address;
-}
-
-int connect_unix(const std::string& path) {
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const sockaddr_un address = address_of(path);
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(socket);
-    return -1;
-  }
-  return socket;
-}
-
-bool send_all(int socket, const char* data, ssize_t size) {
-  while (size > 0) {
-    const ssize_t sent = ::send(socket, data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= sent;
-  }
-  return true;
-}
 
 bool holds_commit(const char* data, ssize_t size) {
   return std::string_view(data, static_cast<std::size_t>(size)).find("COMMIT") !=
@@ -57,7 +30,7 @@ ServerRelay::ServerRelay(std::string server_directory)
   if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("the relay has no directory");
   directory_ = pattern;
   listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const sockaddr_un address = address_of(directory_ + std::string(kSocketName));
+  const sockaddr_un address = unix_address(directory_ + std::string(kSocketName));
   if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener_, 16) != 0) {
     throw std::runtime_error("the relay cannot listen in " + directory_);
