@@ -77,7 +77,7 @@ void ServerRelay::carry(int client, int server) {
     if (ends[0].revents != 0) {
       const ssize_t received = ::recv(client, buffer, sizeof buffer, 0);
       if (received <= 0) break;
-      const bool commit = holds_commit(buffer, received);
+      const bool commit = holds_commit(buffer, received) && commits_spared_-- <= 0;
       if (commit && fault_ == Fault::kCutBeforeCommit) break;
       if (!send_all(server, buffer, received)) break;
       commit_sent = commit_sent || (commit && fault_ == Fault::kCutAfterCommit);

@@ -24,7 +24,12 @@ class ServerRelay {
   ServerRelay& operator=(const ServerRelay&) = delete;
 
   [[nodiscard]] const std::string& directory() const { return directory_; }
-  void set_fault(Fault fault) { fault_ = fault; }
+  // A cut at a COMMIT spares the first `commits_spared` that the program sends from then on
+  // (those of opening a file, say).
+  void set_fault(Fault fault, int commits_spared = 0) {
+    commits_spared_ = commits_spared;
+    fault_ = fault;
+  }
   // Points libpq's PGHOST at the relay.
   void route_program_through() const;
 
@@ -36,6 +41,7 @@ class ServerRelay {
   std::string directory_;
   int listener_ = -1;
   std::atomic<Fault> fault_{Fault::kNone};
+  std::atomic<int> commits_spared_{0};
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
   std::vector<std::thread> carriers_;  // touched by the acceptor only until it has ended
