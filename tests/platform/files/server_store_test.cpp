@@ -339,6 +339,13 @@ TEST_F(ServerStore, AWrongPasswordIsRefusedAndNeverShown) {
   EXPECT_FALSE(tables_exist());
 }
 
+TEST_F(ServerStore, APasswordTypedIntoTheHostSettingIsNeverShown) {
+  ::setenv("PGHOST", "right-password-typed-here.invalid", 1);
+  const Outcome outcome = open(OpenMode::kInputOutput).outcome;
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kServerUnreachable);
+  EXPECT_EQ(outcome.detail.find("right-password"), std::string::npos) << outcome.detail;
+}
+
 TEST_F(ServerStore, ARoleWithoutRightsOnTheTablesIsRefused) {
   make_file({"0001"});
   ::setenv("PGUSER", "rlz_other", 1);

@@ -19,6 +19,22 @@ std::string first_line(const char* words) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
+// libpq's words on a connection that failed, without what they quote: the host, user or service
+// quoted come from the settings, and a password typed into the wrong one must not be shown.
+std::string without_quotes(const std::string& words) {
+  std::string shown;
+  bool quoted = false;
+  for (const char character : words) {
+    if (character == '"') {
+      shown += quoted ? "" : "\"…\"";
+      quoted = !quoted;
+    } else if (!quoted) {
+      shown += character;
+    }
+  }
+  return shown;
+}
+
 using lang::FailureCause;
 using Clock = std::chrono::steady_clock;
 
@@ -80,7 +96,7 @@ Outcome Connection::connect() {
   const bool refused = libpq().PQconnectionNeedsPassword(connection_.get()) != 0 ||
                        libpq().PQconnectionUsedPassword(connection_.get()) != 0;
   Outcome outcome{refused ? FileStatus::kNoPermission : FileStatus::kIoError,
-                  first_line(libpq().PQerrorMessage(connection_.get())),
+                  without_quotes(first_line(libpq().PQerrorMessage(connection_.get()))),
                   refused ? FailureCause::kServerRefused : FailureCause::kServerUnreachable};
   connection_.reset();
   return outcome;
