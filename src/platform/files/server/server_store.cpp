@@ -120,10 +120,11 @@ class ServerStore final : public RecordStore {
       in_event_ = false;
       outcome = {};  // the refusal was reported when it came
     }
-    // Nothing of a refused event may stay; a lost connection took its transaction with it.
+    // Nothing of a refused event may stay; a lost connection took its transaction with it. An
+    // event that changed nothing has no failed change to tell of.
     if (!connection_.is_lost() && connection_.transaction_status() != PQTRANS_IDLE) {
       const Result rolled_back = connection_.run("ROLLBACK");
-      if (!succeeded(rolled_back.get()) && outcome.ok()) {
+      if (!succeeded(rolled_back.get()) && outcome.ok() && changed) {
         outcome = connection_.failure(rolled_back.get());
       }
     }
