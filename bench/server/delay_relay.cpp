@@ -3,12 +3,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -16,30 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/socket_io.h"
+
 namespace rlz::bench {
 namespace {
 
-bool send_all(int socket, const char* data, ssize_t size) {
-  while (size > 0) {
-    const ssize_t sent = ::send(socket, data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= sent;
-  }
-  return true;
-}
-
-int connect_unix(const std::string& path) {
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(socket);
-    return -1;
-  }
-  return socket;
-}
+using rlz::testing::connect_unix;
+using rlz::testing::send_all;
 
 // The bytes of one direction on their way: each chunk leaves the delay after it came, however
 // many follow it, as on a network with latency (not a slow one).

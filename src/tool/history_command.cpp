@@ -40,6 +40,16 @@ std::string shown(const std::optional<std::string>& image) {
   return fields[0] + " / " + fields[1] + " / " + fields[2];
 }
 
+// What makes the image `image` unfit to be stored under `key` as `record`; empty when nothing.
+std::string fault_of_restored(const std::string& image, std::string_view key,
+                              const MasterRecord& record) {
+  if (image.size() != record.size()) return "50バイトでないレコード";
+  if (std::string_view(image).substr(0, key.size()) != key) return "コードが変更のコードと違う";
+  std::string faults;
+  for (const auto& fault : faults_of(record)) faults += (faults.empty() ? "" : "。") + fault;
+  return faults;
+}
+
 bool read_history(const std::string& master_name, std::vector<RecordChange>& changes) {
   const files::Outcome outcome =
       files::read_change_history(master_name, data::ZrRec::kLayout, changes);
@@ -119,6 +129,15 @@ int run_undo(const Invocation& invocation) {
     MasterRecord before{};
     std::copy_n(change->before->begin(), std::min(change->before->size(), before.size()),
                 before.begin());
+    // The history is read from the file: the record it would bring back is checked as an
+    // imported line is.
+    const std::string fault = fault_of_restored(*change->before, change->key, before);
+    if (!fault.empty()) {
+      master.close();
+      say_error("変更 " + wanted + " で戻すレコードは使えません（" + fault + "）。",
+                "何も変えていません。rlz630-master check でマスタを確かめてください。");
+      return kFaultsFound;
+    }
     done = lookup == MasterFile::Lookup::kFound ? master.replace(before) : master.add(before);
   }
   if (!done) MasterFile::abandon(kMasterUnusable);

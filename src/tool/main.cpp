@@ -48,9 +48,10 @@ int usage_error(std::string_view fault, std::string_view help_hint) {
 }
 
 // The master named on the command line, else the one the window would open.
-std::optional<std::string> master_name(const std::optional<std::string>& given) {
+std::optional<std::string> master_name(const std::optional<std::string>& given,
+                                       rlz::lang::Runtime& runtime) {
   if (given) return given;
-  std::string located = located_master_name();
+  std::string located = located_master_name(runtime);
   if (rlz::lang::is_all_spaces(located)) {
     say_error("KKPATH.SET のデータディレクトリが長すぎて、マスタのパスを作れません。",
               "KKPATH.SET を直すか、--master PATH でマスタを指定してください。");
@@ -103,7 +104,12 @@ int run(int argc, char** argv) {
   if (!parsed.fault.empty()) return usage_error(parsed.fault, hint);
   if (const auto given = parsed.line.value("--master")) master = given;
 
-  const auto name = master_name(master);
+  // The runtime settings are read as the window reads them, and refused as it refuses them,
+  // before any master is touched.
+  rlz::lang::Runtime runtime;
+  runtime.start();
+  if (runtime.initialise(rlz::lang::OptionBlock{}) != 0) return kUsageError;
+  const auto name = master_name(master, runtime);
   if (!name) return kMasterUnusable;
   return command->run(Invocation{std::move(parsed.line), *name});
 }

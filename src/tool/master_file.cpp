@@ -18,6 +18,7 @@ using files::OpenMode;
 using files::StartRelation;
 
 enum Status : long {
+  kBadName = 31,
   kDoesNotExist = 35,
   kNoPermission = 37,
   kNotOurs = 39,
@@ -38,7 +39,7 @@ std::optional<std::string> MasterFile::local_path() const {
 
 bool MasterFile::refuse_on_server(std::string_view work) const {
   if (!on_server()) return false;
-  say_error("マスタ " + name_ + " はサーバーのマスタなので、" + std::string(work) +
+  say_error("マスタ " + path_ + " はサーバーのマスタなので、" + std::string(work) +
                 "はこのコマンドではできません。",
             "サーバー（PostgreSQL）の管理者に依頼してください。");
   return true;
@@ -47,7 +48,18 @@ bool MasterFile::refuse_on_server(std::string_view work) const {
 bool MasterFile::succeeded(Condition condition, std::string_view operation) {
   if (condition == Condition::kNone) return true;
   const std::string status(master_.zr_status.begin(), master_.zr_status.end());
+  // The status alone does not tell the server's failures from the disk's.
+  if (const auto& failure = lang::last_file_failure();
+      failure && failure->status == lang::value_of(master_.zr_status) &&
+      say_server_failure(*failure, path_)) {
+    say("詳細: " + failure->detail);
+    return false;
+  }
   switch (lang::value_of(master_.zr_status)) {
+    case kBadName:
+      say_error("マスタのパス " + path_ + " は使えません。",
+                "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");
+      break;
     case kDoesNotExist:
       say_error("マスタ " + path_ + " がありません。",
                 "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");

@@ -4,7 +4,6 @@
 
 #include "data/fget_prc.h"
 #include "platform/lang/activation.h"
-#include "platform/lang/runtime.h"
 #include "platform/lang/text_field.h"
 
 namespace rlz::tool {
@@ -15,9 +14,7 @@ constexpr std::size_t kCommonExtAreaSize = 129;
 
 }  // namespace
 
-std::string located_master_name() {
-  lang::Runtime runtime;
-  runtime.start();
+std::string located_master_name(lang::Runtime& runtime) {
   data::DataFileLocator locator;
   locator.bind_common_area(
       runtime.bind_shared_area("SYSTEM-WORK-COMMON-EXT-AREA", kCommonExtAreaSize));
@@ -28,7 +25,6 @@ std::string located_master_name() {
   lang::place_text(zr_fid, "SZR ");
   (void)locator.fget_prc(marks, zr_fid, zr_fname);
   locator.unregister_files(runtime);
-  runtime.stop();
   return std::string(lang::as_text(zr_fname));
 }
 

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "platform/lang/runtime.h"
+
 namespace rlz::tool {
 
-// The name of the master as the window finds it: through KKPATH.SET and the data directory.
-// All spaces when no path can be formed.
-[[nodiscard]] std::string located_master_name();
+// The name of the master as the window finds it: through KKPATH.SET, the data directory and
+// the record manager that `runtime`'s settings select. All spaces when no path can be formed.
+[[nodiscard]] std::string located_master_name(lang::Runtime& runtime);
 
 }  // namespace rlz::tool

@@ -14,12 +14,16 @@ namespace {
 constexpr const char* kClusterVariable = "RLZ_TEST_PG_DIR";
 constexpr const char* kMastersOnServerVariable = "RLZ_TEST_MASTERS_ON_SERVER";
 
+}  // namespace
+
 std::string cluster_directory() {
   for (const char* variable : {kClusterVariable, kMastersOnServerVariable}) {
     if (const char* directory = std::getenv(variable)) return directory;
   }
   return "";
 }
+
+namespace {
 
 void point_libpq_at(const std::string& directory, const std::string& schema) {
   for (const char* variable : {"PGSERVICE", "PGSERVICEFILE", "PGPASSWORD", "PGPASSFILE",

@@ -14,6 +14,9 @@ struct ServerConnectionDeleter {
 };
 using ServerConnection = std::unique_ptr<PGconn, ServerConnectionDeleter>;
 
+// The directory of the test run's cluster, where its socket lies; empty without one.
+[[nodiscard]] std::string cluster_directory();
+
 // Runs `sql` on `connection`; the test fails when it fails.
 void run_sql(PGconn* connection, const std::string& sql);
 // The first value of what `sql` answers on `connection`, empty when it answers no row.

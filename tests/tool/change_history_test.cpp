@@ -60,6 +60,25 @@ class ChangeHistory : public ::testing::Test {
     sqlite3_close(connection);
   }
 
+  // The record before change `number` in the history cut to 49 bytes, as a damaged or forged
+  // history would hold it.
+  void cut_record_before(int number) {
+    const std::string change = std::to_string(number);
+    if (server_) {
+      server_->run(
+          "UPDATE rlz630_history SET record_before = substring(record_before from 1 for 49)"
+          " WHERE change = " +
+          change);
+      return;
+    }
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(kMasterPath.c_str(), &connection), SQLITE_OK);
+    const std::string sql =
+        "UPDATE history SET before = substr(before, 1, 49) WHERE change = " + change;
+    ASSERT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+  }
+
   ScratchDirectory scratch_;
   std::unique_ptr<ServerSchema> server_ =
       masters_on_server() ? std::make_unique<ServerSchema>() : nullptr;
@@ -188,6 +207,16 @@ TEST(LocalChangeHistory, RefusesAChangeWhoseNumberCouldNotFollowTheLastOne) {
   EXPECT_NE(run.err.find("壊れています"), std::string::npos) << run.err;
   EXPECT_EQ(history_of(kMasterPath).size(), before.size());
   EXPECT_EQ(read_master(kMasterPath).count("0103"), 0u);
+}
+
+TEST_F(ChangeHistory, UndoRefusesARecordBeforeThatImportWouldRefuse) {
+  ASSERT_EQ(run_tool({"import"}, "0102,課税売上,課,10\n").status, 0);
+  ASSERT_EQ(run_tool({"import", "--replace"}, "0102,課税売上,課,8\n").status, 0);
+  cut_record_before(2);
+  const ToolRun run = run_tool({"undo", "2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("変更 2 で戻すレコードは使えません"), std::string::npos) << run.err;
+  EXPECT_EQ(read_master(kMasterPath).at("0102"), second_);
 }
 
 }  // namespace

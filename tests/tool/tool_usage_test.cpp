@@ -55,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"check", "--master=x.DAT"}, 3, "", "マスタ x.DAT がありません"},
         UsageCase{{"history", "--help"}, 0, "--since", ""},
         UsageCase{{"undo"}, 2, "", "引数が足りません"},
-        UsageCase{{"--master", "DATA\\S0000ZR.DAT,BTRV", "backup", "x.DAT"},
+        UsageCase{{"--master", "DATA\\S0000ZR.DAT,BTRV    ", "backup", "x.DAT"},
                   3,
                   "",
-                  "サーバーのマスタなので、バックアップはこのコマンドではできません"},
+                  "マスタ DATA/S0000ZR.DAT はサーバーのマスタなので、バックアップはこのコマンドでは"
+                  "できません"},
         UsageCase{{"--master", "DATA\\S0000ZR.DAT,BTRV", "restore", "x.DAT"},
                   3,
                   "",

@@ -65,6 +65,9 @@ Condition complete(StatusItem item, const Outcome& outcome, OnFailure on_failure
       lang::remember_open_failure(failure_message(operation, path, outcome));
     }
   }
+  if (condition == Condition::kOtherError) {
+    lang::remember_file_failure(failure_message(operation, path, outcome));
+  }
   if (condition == Condition::kOtherError && on_failure == OnFailure::kDefaultHandling) {
     report_failure(operation, path, outcome);
   }

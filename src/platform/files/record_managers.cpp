@@ -3,8 +3,26 @@
 #include "platform/files/file_name.h"
 #include "platform/files/server/server_store.h"
 #include "platform/files/sqlite_store.h"
+#include "platform/lang/runtime_settings.h"
 
 namespace rlz::files {
+namespace {
+
+// The size of the program's name items, and the longest name it forms after a data directory:
+// the tax-rate master's, with the separator and the server's suffix.
+constexpr std::size_t kNameItemSize = 64;
+constexpr std::string_view kLongestServerName = "/S0000ZR.DAT,BTRV";
+
+// Whether the name item is full to its last byte without the record-manager suffix that the
+// settings ask for: the program's cut took it off, and the name then goes neither to the server
+// nor, silently, to a local file.
+bool lost_its_suffix(std::string_view name_item) {
+  return lang::selected_record_manager() == lang::RecordManager::kServer &&
+         !names_server_file(name_item) && name_item.size() == kNameItemSize &&
+         name_item.back() != ' ';
+}
+
+}  // namespace
 
 OpenedStore open_record_store(std::string_view name_item, OpenMode mode, const RecordLayout& layout,
                               std::string& path_for_messages) {
@@ -12,6 +30,13 @@ OpenedStore open_record_store(std::string_view name_item, OpenMode mode, const R
   if (!path) {
     path_for_messages = std::string(name_item);
     return {{FileStatus::kBadName, "no usable file name"}, nullptr};
+  }
+  if (lost_its_suffix(name_item)) {
+    path_for_messages = *path;
+    return {{FileStatus::kBadName,
+             "the data directory is too long for a master on the server: it may have at most " +
+                 std::to_string(kNameItemSize - kLongestServerName.size()) + " characters"},
+            nullptr};
   }
   // On the server too the master goes by this name; its failures' causes tell the server apart.
   path_for_messages = *path;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/lang/runtime_messages.h"
+#include "platform/lang/server_wait.h"
 
 namespace rlz::lang {
 
@@ -19,6 +20,8 @@ void Runtime::start() { start(load_runtime_settings()); }
 
 void Runtime::start(RuntimeSettings settings) {
   settings_ = std::move(settings);
+  set_server_round_trip_bound(settings_.server_wait);
+  select_record_manager(settings_.record_manager);
   started_ = true;
 }
 

@@ -27,6 +27,11 @@ std::optional<RuntimeMessage>& open_failure() {
   return failure;
 }
 
+std::optional<RuntimeMessage>& file_failure() {
+  static std::optional<RuntimeMessage> failure;
+  return failure;
+}
+
 // The operator's words, then the technical line: each line of them as one line of `prefix`.
 std::string lines_of(const RuntimeMessage& message, std::string_view prefix,
                      std::string_view separator) {
@@ -86,6 +91,10 @@ void remember_open_failure(RuntimeMessage failure) { open_failure() = std::move(
 void forget_open_failure() { open_failure().reset(); }
 
 const std::optional<RuntimeMessage>& standing_open_failure() { return open_failure(); }
+
+void remember_file_failure(RuntimeMessage failure) { file_failure() = std::move(failure); }
+
+const std::optional<RuntimeMessage>& last_file_failure() { return file_failure(); }
 
 void end_run(std::string_view message) {
   report_runtime_message(message);

@@ -16,12 +16,13 @@ enum class MessageKind : std::uint8_t {
 
 // What a file failure means for the operator when its status alone would mislead.
 enum class FailureCause : std::uint8_t {
-  kByStatus,          // the status says it
-  kMasterReplaced,    // the file at the master's path is no longer the one the window has open
-  kChangedSinceRead,  // another window changed the record after this one read it
-  kServerUnreachable,  // the master's server could not be reached, or broke the work off
-  kServerRefused,      // the server refused the login, the rights or the tables it holds
+  kByStatus,             // the status says it
+  kMasterReplaced,       // the file at the master's path is no longer the one the window has open
+  kChangedSinceRead,     // another window changed the record after this one read it
+  kServerUnreachable,    // the master's server could not be reached, or broke the work off
+  kServerRefused,        // the server refused the login, the rights or the tables it holds
   kServerClientMissing,  // this machine lacks the library that talks to the master's server
+  kOutcomeUnknown,       // the server was asked to store a change and gave no answer
 };
 
 // One run-time message as data: whoever shows it words it in the operator's language.
@@ -81,6 +82,12 @@ class ScopedMessageListener : ScopedHook<MessageListener> {
 void remember_open_failure(RuntimeMessage failure);
 void forget_open_failure();
 [[nodiscard]] const std::optional<RuntimeMessage>& standing_open_failure();
+
+// The last file operation that failed for other than a status the program tests (an invalid key,
+// the end of the file), also when the program tested it: a caller that words failures itself
+// learns from it what the status alone does not say.
+void remember_file_failure(RuntimeMessage failure);
+[[nodiscard]] const std::optional<RuntimeMessage>& last_file_failure();
 
 // Reports a run-time error that the program cannot continue after, and ends the process.
 [[noreturn]] void end_run(std::string_view message);

@@ -1,7 +1,10 @@
 #include "platform/lang/runtime_settings.h"
 
+#include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +17,19 @@ std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The longest wait for a server that a setting may ask for: past it an operator takes the
+// window for frozen.
+constexpr int kLongestServerWait = 600;
+
+// A whole number of seconds from 1 to the longest wait; nothing for any other text.
+std::optional<std::chrono::seconds> seconds_of(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < 1 || value > kLongestServerWait) return std::nullopt;
+  return std::chrono::seconds(value);
 }
 
 std::string variable(const char* name) {
@@ -40,7 +56,16 @@ std::vector<std::string> candidate_files() {
   return files;
 }
 
+std::atomic<RecordManager>& selected() {
+  static std::atomic<RecordManager> manager = RecordManager::kLocal;
+  return manager;
+}
+
 }  // namespace
+
+RecordManager selected_record_manager() { return selected(); }
+
+void select_record_manager(RecordManager manager) { selected() = manager; }
 
 RuntimeSettings parse_runtime_settings(std::istream& file, const std::string& name) {
   RuntimeSettings settings;
@@ -56,10 +81,14 @@ RuntimeSettings parse_runtime_settings(std::istream& file, const std::string& na
       settings.record_manager = RecordManager::kServer;
     } else if (key == "record-manager" && value == "local") {
       settings.record_manager = RecordManager::kLocal;
+    } else if (const auto wait = key == "server-wait-seconds" ? seconds_of(value) : std::nullopt) {
+      settings.server_wait = *wait;
     } else {
       settings.problem = "設定ファイル " + name + " の " + std::to_string(number) +
                          " 行目が読めません。record-manager = server（サーバーのマスタ）か "
-                         "record-manager = local（この端末のマスタ）と書いてください。";
+                         "record-manager = local（この端末のマスタ）、または "
+                         "server-wait-seconds = 10（サーバーの応答を待つ秒数、1〜" +
+                         std::to_string(kLongestServerWait) + "）と書いてください。";
       return settings;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <istream>
 #include <string>
 
@@ -14,7 +15,14 @@ struct RuntimeSettings {
   RecordManager record_manager = RecordManager::kLocal;
   // What is wrong with the settings file, in the operator's words; empty when nothing is.
   std::string problem;
+  // How long one round trip to a master's server may take before the work is given up.
+  std::chrono::seconds server_wait{10};
 };
+
+// The record manager that the settings of this process's runtime select, once it has started;
+// the local one before.
+[[nodiscard]] RecordManager selected_record_manager();
+void select_record_manager(RecordManager manager);
 
 // The settings of `file` (lines "key = value", "#" comments), told apart in messages by `name`.
 [[nodiscard]] RuntimeSettings parse_runtime_settings(std::istream& file, const std::string& name);

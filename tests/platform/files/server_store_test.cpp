@@ -8,11 +8,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files_test_support.h"
+#include "platform/files/change_identity.h"
+#include "platform/files/server/server_history.h"
+#include "platform/lang/runtime_messages.h"
+#include "platform/lang/runtime_settings.h"
+#include "server_store_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -20,73 +26,6 @@ namespace rlz::files {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::size_t kLength = 50;
-constexpr std::string_view kName = "DATA/S0000ZR.DAT";
-
-std::vector<char> record_of(std::string_view key, char fill) {
-  std::vector<char> record(kLength, fill);
-  std::copy(key.begin(), key.end(), record.begin());
-  return record;
-}
-
-std::span<const char> bytes(std::string_view text) { return {text.data(), text.size()}; }
-
-class ServerStore : public rlz::testing::ServerTest {
- protected:
-  OpenedStore open(OpenMode mode, std::string_view name = kName) {
-    return open_server_store(name, mode);
-  }
-
-  // A new file holding a record under each key, each filled with `fill`.
-  std::unique_ptr<RecordStore> make_file(std::initializer_list<std::string_view> keys,
-                                         char fill = 'a', std::string_view name = kName) {
-    OpenedStore opened = open(OpenMode::kOutput, name);
-    EXPECT_EQ(opened.outcome.status, FileStatus::kOk) << opened.outcome.detail;
-    if (!opened.store) return nullptr;
-    for (const auto key : keys) {
-      EXPECT_TRUE(opened.store->insert(bytes(key), record_of(key, fill)).ok());
-    }
-    EXPECT_TRUE(opened.store->end_event().ok());
-    return std::move(opened.store);
-  }
-
-  // The record under `key` as another workstation sees it; empty when there is none.
-  std::string stored(std::string_view key, std::string_view name = kName) {
-    OpenedStore opened = open(OpenMode::kInput, name);
-    if (!opened.store) return "(not open)";
-    std::vector<char> found_key;
-    std::vector<char> found_record;
-    const Outcome outcome =
-        opened.store->find(StartRelation::kEqual, bytes(key), found_key, found_record);
-    opened.store->end_event();
-    if (!outcome.ok()) return {};
-    return {found_record.begin(), found_record.end()};
-  }
-
-  // The first field of the first row of `sql`'s answer, as another workstation gets it.
-  std::string answer_of(const std::string& sql) {
-    auto connection = connect_as();
-    PGresult* result = PQexec(connection.get(), sql.c_str());
-    std::string answer = PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "(no answer)";
-    PQclear(result);
-    return answer;
-  }
-
-  bool tables_exist(std::string_view table = "rlz630_files") {
-    return answer_of("SELECT to_regclass('" + std::string(table) + "') IS NOT NULL") == "t";
-  }
-
-  // The change history: the key of each line, with the 11th byte of the record before and after
-  // it ('-' for none), oldest first.
-  std::string history() {
-    return answer_of(
-        "SELECT string_agg(encode(key, 'escape') || ':' ||"
-        " coalesce(encode(substr(record_before, 11, 1), 'escape'), '-') ||"
-        " coalesce(encode(substr(record_after, 11, 1), 'escape'), '-'), ' ' ORDER BY change)"
-        " FROM rlz630_history");
-  }
-};
 
 TEST_F(ServerStore, OpeningAFileThatIsNotThereGives35AndCreatesNothing) {
   EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNotFound);
@@ -174,6 +113,70 @@ TEST_F(ServerStore, EveryChangeIsInTheHistoryWhenItsEventEndsAndNotBefore) {
   EXPECT_EQ(history(), "0001:-a 0002:-a 0001:ab 0002:a-");
 }
 
+// The history is the server's: an office role may read it, not write it, and every change to
+// the records is in it, an SQL shell's too, under the login role the server knows.
+TEST_F(ServerStore, TheServerWritesTheHistoryAndNoOfficeRoleCanForgeOrBypassIt) {
+  auto store = make_file({"0001", "0002"});
+  run("GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other;"
+      "GRANT SELECT ON rlz630_history TO rlz_other");
+  ::setenv("PGUSER", "rlz_other", 1);
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_TRUE(opened.store) << opened.outcome.detail;
+  ASSERT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  ASSERT_TRUE(opened.store->end_event().ok());
+
+  auto office = connect_as("rlz_other");
+  PGresult* forged = PQexec(office.get(),
+                            "INSERT INTO rlz630_history (file, os_user, host, program, key)"
+                            " SELECT name, 'boss', 'h', 'p', '0002' FROM rlz630_files");
+  EXPECT_EQ(PQresultStatus(forged), PGRES_FATAL_ERROR);
+  EXPECT_STREQ(PQresultErrorField(forged, PG_DIAG_SQLSTATE), "42501");
+  PQclear(forged);
+  rlz::testing::run_sql(office.get(),
+                        "UPDATE rlz630_records SET record = overlay(record placing 'c' from 11)"
+                        " WHERE key = '0002'");
+
+  EXPECT_EQ(history(), "0001:-a 0002:-a 0001:ab 0002:ac");
+  EXPECT_EQ(answer_of("SELECT string_agg(login_role || '/' || os_user, ' ' ORDER BY change)"
+                      " FROM rlz630_history WHERE change > 2"),
+            "rlz_other/" + change_identity().user + " rlz_other/");
+  std::vector<RecordChange> changes;
+  ASSERT_TRUE(read_server_change_history(kName, changes).ok());
+  ASSERT_EQ(changes.size(), 4U);
+  EXPECT_EQ(changes[2].user, "rlz_other (" + change_identity().user + ")");
+  EXPECT_EQ(changes[3].user, "rlz_other");
+}
+
+// A master whose history the workstations wrote (an earlier version) is brought up to the
+// server's history by its owner's first open for writing; an office role may read it meanwhile
+// but not change it, since the history would not hold the change as the server's.
+TEST_F(ServerStore, AnEarlierVersionsHistoryIsBroughtUpByTheOwnerAndRefusesOthersWriting) {
+  make_file({"0001"});
+  run("DROP TRIGGER rlz630_history_of_records ON rlz630_records;"
+      "DROP FUNCTION rlz630_write_history();"
+      "ALTER TABLE rlz630_history DROP COLUMN login_role;"
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records TO rlz_other;"
+      "GRANT SELECT, INSERT ON rlz630_history TO rlz_other");
+  ::setenv("PGUSER", "rlz_other", 1);
+  EXPECT_EQ(open(OpenMode::kInput).outcome.status, FileStatus::kOk);
+  std::vector<RecordChange> changes;
+  ASSERT_TRUE(read_server_change_history(kName, changes).ok());
+  EXPECT_EQ(changes.size(), 1U);
+  EXPECT_EQ(open(OpenMode::kInputOutput).outcome.status, FileStatus::kNoPermission);
+
+  ::setenv("PGUSER", "rlz", 1);
+  OpenedStore owners = open(OpenMode::kInputOutput);
+  ASSERT_EQ(owners.outcome.status, FileStatus::kOk) << owners.outcome.detail;
+  ::setenv("PGUSER", "rlz_other", 1);
+  OpenedStore office = open(OpenMode::kInputOutput);
+  ASSERT_EQ(office.outcome.status, FileStatus::kOk) << office.outcome.detail;
+  ASSERT_TRUE(office.store->update(bytes("0001"), record_of("0001", 'b')).ok());
+  ASSERT_TRUE(office.store->end_event().ok());
+  EXPECT_EQ(history(), "0001:-a 0001:ab");
+  EXPECT_EQ(answer_of("SELECT string_agg(login_role, ',' ORDER BY change) FROM rlz630_history"),
+            ",rlz_other");
+}
+
 TEST_F(ServerStore, FilesMadeBeforeThereWasAHistoryGainItAtTheFirstOpenForWriting) {
   make_file({"0001"});
   run("DROP TABLE rlz630_history");
@@ -185,6 +188,48 @@ TEST_F(ServerStore, FilesMadeBeforeThereWasAHistoryGainItAtTheFirstOpenForWritin
   ASSERT_TRUE(opened.store->update(bytes("0001"), record_of("0001", 'b')).ok());
   ASSERT_TRUE(opened.store->end_event().ok());
   EXPECT_EQ(history(), "0001:ab");
+}
+
+TEST_F(ServerStore, TheHistoryIsReadOldestFirstByNumber) {
+  auto store = make_file({});
+  char code[8];
+  for (int i = 0; i < 12; ++i) {
+    std::snprintf(code, sizeof code, "%04d", i);
+    ASSERT_TRUE(store->insert(bytes(code), record_of(code, 'a')).ok());
+    ASSERT_TRUE(store->end_event().ok());
+  }
+  std::vector<RecordChange> changes;
+  ASSERT_TRUE(read_server_change_history(kName, changes).ok());
+  ASSERT_EQ(changes.size(), 12U);
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_LT(changes[i - 1].number, changes[i].number) << i;
+  }
+}
+
+// The program cuts a name to 64 bytes after it has added the server's suffix: a data directory
+// one byte too long must not send the master to a local file.
+TEST_F(ServerStore, ANameThatLostItsServerSuffixToTheCutIsRefusedAndNoLocalFileIsMade) {
+  test_support::TempDir directory;
+  lang::select_record_manager(lang::RecordManager::kServer);
+  for (const std::size_t length : {std::size_t{47}, std::size_t{48}, std::size_t{52}}) {
+    std::string data_directory = directory.path() + "/";
+    data_directory.resize(length, 'd');
+    std::filesystem::create_directories(data_directory);
+    std::string name = data_directory + "\\S0000ZR.DAT,BTRV";
+    name.resize(64, ' ');
+    test_support::Master master;
+    const Condition opened = master.file.open(OpenMode::kOutput, name, OnFailure::kReturn);
+    if (length == 47) {
+      EXPECT_EQ(opened, Condition::kNone) << length;
+      master.file.close();
+      continue;
+    }
+    EXPECT_EQ(master.status_text(), "31") << length;
+    ASSERT_TRUE(lang::last_file_failure());
+    EXPECT_NE(lang::last_file_failure()->detail.find("at most 47"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(data_directory)) << length;
+  }
+  lang::select_record_manager(lang::RecordManager::kLocal);
 }
 
 TEST_F(ServerStore, AnEventIsSeenByOthersOnlyWhenItEnds) {
@@ -292,6 +337,13 @@ TEST_F(ServerStore, AWrongPasswordIsRefusedAndNeverShown) {
   EXPECT_EQ(outcome.cause, lang::FailureCause::kServerRefused);
   EXPECT_EQ(outcome.detail.find("wrong-secret-word"), std::string::npos) << outcome.detail;
   EXPECT_FALSE(tables_exist());
+}
+
+TEST_F(ServerStore, APasswordTypedIntoTheHostSettingIsNeverShown) {
+  ::setenv("PGHOST", "right-password-typed-here.invalid", 1);
+  const Outcome outcome = open(OpenMode::kInputOutput).outcome;
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kServerUnreachable);
+  EXPECT_EQ(outcome.detail.find("right-password"), std::string::npos) << outcome.detail;
 }
 
 TEST_F(ServerStore, ARoleWithoutRightsOnTheTablesIsRefused) {
@@ -435,6 +487,55 @@ TEST_F(ServerStore, AnEventNeverWritesOnTheStrengthOfAStaleRead) {
   EXPECT_EQ(outcome.status, FileStatus::kLocked);
   EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
   EXPECT_EQ(stored("0001").substr(9, 5), "other");
+}
+
+// Three workstations: bulk creation on one learns which codes exist and adds the missing 1113;
+// meanwhile another deletes 2995 and a third then finds no 1113. No order of the three whole
+// events explains 1113 stored and 2995 gone: bulk creation must be refused.
+TEST_F(ServerStore, BulkCreationIsOneMomentInOneSerialOrderWithTheOtherWorkstations) {
+  auto bulk = make_file({"1112", "1114", "2995"});
+  auto deleting = open(OpenMode::kInputOutput).store;
+  auto looking = open(OpenMode::kInput).store;
+  ASSERT_TRUE(deleting && looking);
+  for (const std::string_view code : {"1112", "1113", "1114", "2995"}) {
+    const Outcome added = bulk->insert(bytes(code), record_of(code, 'b'));
+    EXPECT_EQ(added.status, code == "1113" ? FileStatus::kOk : FileStatus::kDuplicateKey);
+  }
+  ASSERT_TRUE(deleting->erase(bytes("2995")).ok());
+  ASSERT_TRUE(deleting->end_event().ok());
+  std::vector<char> key;
+  std::vector<char> record;
+  EXPECT_EQ(looking->find(StartRelation::kEqual, bytes("1113"), key, record).status,
+            FileStatus::kNoRecord);
+  EXPECT_TRUE(looking->end_event().ok());
+
+  const Outcome outcome = bulk->end_event();
+  EXPECT_EQ(outcome.status, FileStatus::kLocked) << outcome.detail;
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
+  EXPECT_TRUE(stored("1113").empty());
+  EXPECT_TRUE(stored("2995").empty());
+}
+
+// A policy or trigger on the server may make a change come to another count than the event
+// asked for: nothing of the event may be committed then, however the event began.
+TEST_F(ServerStore, AChangeTheServerDidNotMakeAsAskedCommitsNothingOfTheEvent) {
+  auto store = make_file({"0101", "0102"});
+  run("GRANT SELECT, INSERT, UPDATE, DELETE ON rlz630_files, rlz630_records, rlz630_history"
+      " TO rlz_other;"
+      "ALTER TABLE rlz630_records ENABLE ROW LEVEL SECURITY;"
+      "CREATE POLICY everything ON rlz630_records USING (true);"
+      "CREATE POLICY hides_0101 ON rlz630_records AS RESTRICTIVE FOR UPDATE"
+      " USING (key <> '0101')");
+  ::setenv("PGUSER", "rlz_other", 1);
+  OpenedStore opened = open(OpenMode::kInputOutput);
+  ASSERT_TRUE(opened.store) << opened.outcome.detail;
+  ASSERT_TRUE(opened.store->update(bytes("0102"), record_of("0102", 'b')).ok());
+  ASSERT_TRUE(opened.store->update(bytes("0101"), record_of("0101", 'b')).ok());
+  const Outcome outcome = opened.store->end_event();
+  EXPECT_EQ(outcome.cause, lang::FailureCause::kServerRefused) << outcome.detail;
+  EXPECT_NE(outcome.detail.find("0 records"), std::string::npos) << outcome.detail;
+  EXPECT_EQ(stored("0102")[10], 'a');
+  EXPECT_EQ(history(), "0101:-a 0102:-a");
 }
 
 TEST_F(ServerStore, AStatementCancelledByTheServerRefusesTheEvent) {

@@ -114,6 +114,11 @@ TEST(MessageWords, SayInJapaneseWhatHappenedToWhichFileAndWhatToDo) {
                     FailureCause::kServerClientMissing),
        "ファイル DATA/S0000ZR.DAT を開けませんでした。",
        "この端末には、マスタのサーバーに接続するためのクライアントライブラリが入っていません。"},
+      {"commit sent, no answer",
+       file_failure("COMMIT", 30, "server closed the connection", FailureCause::kOutcomeUnknown),
+       "DATA/S0000ZR.DAT に変更が保存されたかどうかは分かりません（送った後にサーバーから応答があり"
+       "ませんでした）。コードを照会して、保存されている内容を確かめてください。",
+       "変更を保存している間にネットワークかマスタのサーバーに障害が起きました。"},
       {"program error",
        {MessageKind::kProgramError, "", "", 0, FailureCause::kByStatus, "recursive call"},
        "プログラムの内部エラーが発生しました。",
@@ -130,6 +135,18 @@ TEST(MessageWords, SayInJapaneseWhatHappenedToWhichFileAndWhatToDo) {
     rest.remove(kMaster).remove("KKPATH.SET").remove("DATA").remove("Return");
     EXPECT_FALSE(rest.contains(QRegularExpression("[A-Za-z]"))) << rest.toStdString();
   }
+}
+
+// A window that closes because its server cannot be reached connects to nothing again.
+TEST(MessageWords, OnlyAWindowThatStaysOpenPromisesToConnectAgain) {
+  const InJapanese japanese;
+  const QString again = QString::fromUtf8("接続は自動でやり直します");
+  EXPECT_FALSE(RuntimeMessageText::words(
+                   file_failure("OPEN", 30, "no answer", FailureCause::kServerUnreachable))
+                   .contains(again));
+  EXPECT_TRUE(RuntimeMessageText::words(
+                  file_failure("READ", 30, "no answer", FailureCause::kServerUnreachable))
+                  .contains(again));
 }
 
 TEST(MessageWords, PutTheTechnicalFactsOnALineOfTheirOwn) {

@@ -16,6 +16,7 @@
 
 #include "platform/lang/runtime.h"
 #include "platform/lang/runtime_messages.h"
+#include "platform/lang/server_wait.h"
 
 namespace rlz::lang {
 namespace {
@@ -42,6 +43,38 @@ TEST(RuntimeSettings, ReadRecordManagerLinesAndRefuseAnythingElse) {
     EXPECT_EQ(settings.record_manager, each.manager) << each.text;
     EXPECT_EQ(settings.problem.empty(), each.readable) << each.text;
   }
+}
+
+TEST(RuntimeSettings, TheServerWaitIsWholeSecondsFromOneToTenMinutesAndBoundsEveryRoundTrip) {
+  struct WaitCase {
+    const char* text;
+    int seconds;  // 0: the file is refused
+  };
+  const WaitCase cases[] = {
+      {"", 10},
+      {"server-wait-seconds = 3\n", 3},
+      {"server-wait-seconds=600\n", 600},
+      {"server-wait-seconds = 0\n", 0},
+      {"server-wait-seconds = 601\n", 0},
+      {"server-wait-seconds = 2.5\n", 0},
+      {"server-wait-seconds = 3s\n", 0},
+      {"server-wait-seconds =\n", 0},
+  };
+  for (const WaitCase& each : cases) {
+    std::istringstream file(each.text);
+    const RuntimeSettings settings = parse_runtime_settings(file, "runtime.conf");
+    EXPECT_EQ(settings.problem.empty(), each.seconds != 0) << each.text;
+    if (each.seconds != 0) {
+      EXPECT_EQ(settings.server_wait.count(), each.seconds) << each.text;
+    }
+  }
+  RuntimeSettings settings;
+  settings.server_wait = std::chrono::seconds(3);
+  Runtime runtime;
+  runtime.start(settings);
+  EXPECT_EQ(server_round_trip_bound(), std::chrono::seconds(3));
+  runtime.start(RuntimeSettings{});
+  EXPECT_EQ(server_round_trip_bound(), std::chrono::seconds(10));
 }
 
 TEST(RuntimeSettings, TheServerSettingMakesTheSelectorOne) {

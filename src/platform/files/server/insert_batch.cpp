@@ -40,7 +40,7 @@ void InsertBatch::add(std::span<const char> key, std::span<const char> record) {
 }
 
 InsertBatch::Arrays InsertBatch::take() {
-  Arrays arrays{bytea_array(keys_), bytea_array(records_), static_cast<int>(keys_.size())};
+  Arrays arrays{bytea_array(keys_), bytea_array(records_)};
   keys_.clear();
   records_.clear();
   return arrays;

@@ -15,7 +15,6 @@ class InsertBatch {
   struct Arrays {
     std::string keys;
     std::string records;
-    int count = 0;
   };
 
   void add(std::span<const char> key, std::span<const char> record);

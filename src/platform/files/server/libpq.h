@@ -10,25 +10,31 @@ namespace rlz::files::server {
 #define RLZ_LIBPQ_FUNCTIONS(FUNCTION) \
   FUNCTION(PQclear)                   \
   FUNCTION(PQcmdTuples)               \
-  FUNCTION(PQconnectdbParams)         \
+  FUNCTION(PQconnectPoll)             \
+  FUNCTION(PQconnectStartParams)      \
   FUNCTION(PQconnectionNeedsPassword) \
   FUNCTION(PQconnectionUsedPassword)  \
+  FUNCTION(PQconsumeInput)            \
   FUNCTION(PQenterPipelineMode)       \
   FUNCTION(PQerrorMessage)            \
-  FUNCTION(PQexec)                    \
   FUNCTION(PQexitPipelineMode)        \
   FUNCTION(PQfinish)                  \
+  FUNCTION(PQflush)                   \
   FUNCTION(PQgetisnull)               \
   FUNCTION(PQgetlength)               \
   FUNCTION(PQgetResult)               \
   FUNCTION(PQgetvalue)                \
+  FUNCTION(PQisBusy)                  \
   FUNCTION(PQntuples)                 \
   FUNCTION(PQpipelineSync)            \
   FUNCTION(PQresultErrorField)        \
   FUNCTION(PQresultStatus)            \
   FUNCTION(PQsendPrepare)             \
+  FUNCTION(PQsendQuery)               \
   FUNCTION(PQsendQueryParams)         \
   FUNCTION(PQsendQueryPrepared)       \
+  FUNCTION(PQsetnonblocking)          \
+  FUNCTION(PQsocket)                  \
   FUNCTION(PQstatus)                  \
   FUNCTION(PQtransactionStatus)
 

@@ -1,5 +1,10 @@
 #include "platform/files/server/pg_connection.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +19,32 @@ std::string first_line(const char* words) {
   return std::string(text.substr(0, text.find('\n')));
 }
 
+// libpq's words on a connection that failed, without what they quote: the host, user or service
+// quoted come from the settings, and a password typed into the wrong one must not be shown.
+std::string without_quotes(const std::string& words) {
+  std::string shown;
+  bool quoted = false;
+  for (const char character : words) {
+    if (character == '"') {
+      shown += quoted ? "" : "\"…\"";
+      quoted = !quoted;
+    } else if (!quoted) {
+      shown += character;
+    }
+  }
+  return shown;
+}
+
 using lang::FailureCause;
+using Clock = std::chrono::steady_clock;
+
+// How long a wait goes unnoticed: an answer within it is the usual case, and the window is not
+// told of it.
+constexpr std::chrono::milliseconds kGlance{100};
+
+Outcome unreachable(std::string detail) {
+  return {FileStatus::kIoError, std::move(detail), FailureCause::kServerUnreachable};
+}
 
 FailureCause cause_of(std::string_view sqlstate) {
   if (sqlstate == "40001" || sqlstate == "40P01") return FailureCause::kChangedSinceRead;
@@ -46,14 +76,27 @@ Outcome Connection::connect() {
   queued_ = 0;
   unsent_ = false;
   prepared_.clear();
-  connection_.reset(libpq().PQconnectdbParams(keywords, values, 0));
+  lost_because_.clear();
+  connection_.reset(libpq().PQconnectStartParams(keywords, values, 0));
   if (!connection_) return {FileStatus::kIoError, "out of memory for a server connection"};
-  if (libpq().PQstatus(connection_.get()) == CONNECTION_OK) return {};
+  begin_round_trip();
+  PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+  while (libpq().PQstatus(connection_.get()) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+         polling != PGRES_POLLING_FAILED &&
+         wait_for(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT)) {
+    polling = libpq().PQconnectPoll(connection_.get());
+  }
+  end_round_trip();
+  if (!connection_) return unreachable(lost_because_);
+  if (libpq().PQstatus(connection_.get()) == CONNECTION_OK &&
+      libpq().PQsetnonblocking(connection_.get(), 1) == 0) {
+    return {};
+  }
   // The server asked for a password and had none, or refused the one it got.
   const bool refused = libpq().PQconnectionNeedsPassword(connection_.get()) != 0 ||
                        libpq().PQconnectionUsedPassword(connection_.get()) != 0;
   Outcome outcome{refused ? FileStatus::kNoPermission : FileStatus::kIoError,
-                  first_line(libpq().PQerrorMessage(connection_.get())),
+                  without_quotes(first_line(libpq().PQerrorMessage(connection_.get()))),
                   refused ? FailureCause::kServerRefused : FailureCause::kServerUnreachable};
   connection_.reset();
   return outcome;
@@ -67,7 +110,17 @@ PGTransactionStatusType Connection::transaction_status() const {
   return connection_ ? libpq().PQtransactionStatus(connection_.get()) : PQTRANS_UNKNOWN;
 }
 
-Result Connection::run(const char* sql) { return Result(libpq().PQexec(connection_.get(), sql)); }
+Result Connection::run(const char* sql) {
+  Result kept;
+  begin_round_trip();
+  if (!is_lost() && libpq().PQsendQuery(connection_.get(), sql) == 1 && flush()) {
+    while (Result answer = next_result()) {
+      if (!kept || succeeded(kept.get())) kept = std::move(answer);
+    }
+  }
+  end_round_trip();
+  return is_lost() ? nullptr : std::move(kept);
+}
 
 Result Connection::run(const char* sql, std::initializer_list<std::span<const char>> parameters) {
   queue(sql, parameters);
@@ -91,11 +144,55 @@ bool Connection::send(const char* sql, std::initializer_list<std::span<const cha
                                    lengths.data(), formats.data(), 1) == 1;
 }
 
-Result Connection::next_answer() {
-  Result answer(libpq().PQgetResult(connection_.get()));
-  if (answer)
-    libpq().PQclear(libpq().PQgetResult(connection_.get()));  // the null that ends the statement's
-  return answer;
+void Connection::begin_round_trip() { deadline_ = Clock::now() + lang::server_round_trip_bound(); }
+
+void Connection::end_round_trip() { noticed_.reset(); }
+
+bool Connection::wait_for(short events) {
+  const int socket = connection_ ? libpq().PQsocket(connection_.get()) : -1;
+  if (socket < 0) return false;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+    if (left.count() <= 0) {
+      const auto bound = std::chrono::ceil<std::chrono::seconds>(lang::server_round_trip_bound());
+      drop("the server did not answer within " + std::to_string(bound.count()) + " s");
+      return false;
+    }
+    pollfd ready{socket, events, 0};
+    const int count = ::poll(&ready, 1, static_cast<int>(std::min(left, kGlance).count()));
+    if (count > 0) return true;
+    if (count < 0 && errno != EINTR) {
+      drop(std::string("waiting for the server failed: ") + std::strerror(errno));
+      return false;
+    }
+    if (!noticed_) noticed_.emplace();
+    noticed_->goes_on();
+  }
+}
+
+bool Connection::flush() {
+  for (;;) {
+    const int unsent = libpq().PQflush(connection_.get());
+    if (unsent <= 0) return unsent == 0;
+    // The server may be sending while it reads: taking its bytes in lets it go on reading.
+    if (!wait_for(POLLOUT | POLLIN) || libpq().PQconsumeInput(connection_.get()) == 0) {
+      return false;
+    }
+  }
+}
+
+Result Connection::next_result() {
+  while (connection_ && libpq().PQisBusy(connection_.get()) != 0) {
+    if (!wait_for(POLLIN)) return nullptr;
+    // A connection that fails here gives its error as the next result.
+    if (libpq().PQconsumeInput(connection_.get()) == 0) break;
+  }
+  return Result(connection_ ? libpq().PQgetResult(connection_.get()) : nullptr);
+}
+
+void Connection::drop(std::string why) {
+  lost_because_ = std::move(why);
+  connection_.reset();
 }
 
 bool Connection::may_queue() {
@@ -130,34 +227,32 @@ std::vector<Result> Connection::answers() {
   std::vector<Result> answers;
   const int expected = std::exchange(queued_, 0);
   if (expected == 0) return answers;
-  PGconn* connection = connection_.get();
-  if (!unsent_ && libpq().PQpipelineSync(connection) == 1) {
+  begin_round_trip();
+  if (!unsent_ && libpq().PQpipelineSync(connection_.get()) == 1 && flush()) {
     while (static_cast<int>(answers.size()) < expected) {
-      Result answer = next_answer();
-      if (!answer) break;  // nothing more comes on a lost connection
+      Result answer = next_result();
+      if (!answer) break;   // nothing more comes on a lost connection
+      (void)next_result();  // the null that ends the statement's answer
       answers.push_back(std::move(answer));
     }
     // Up to the end of the pipeline.
-    while (Result rest{libpq().PQgetResult(connection)}) {
+    while (Result rest = next_result()) {
       if (libpq().PQresultStatus(rest.get()) == PGRES_PIPELINE_SYNC) break;
     }
   }
+  end_round_trip();
   answers.resize(static_cast<std::size_t>(expected));
-  libpq().PQexitPipelineMode(connection);
+  if (connection_) libpq().PQexitPipelineMode(connection_.get());
   return answers;
 }
 
 Outcome Connection::failure(const PGresult* result) const {
   if (is_lost()) {
-    return {FileStatus::kIoError,
-            "the connection to the server was lost: " +
-                first_line(connection_ ? libpq().PQerrorMessage(connection_.get()) : nullptr),
-            FailureCause::kServerUnreachable};
+    return unreachable(
+        "the connection to the server was lost: " +
+        (connection_ ? first_line(libpq().PQerrorMessage(connection_.get())) : lost_because_));
   }
-  if (result == nullptr) {
-    return {FileStatus::kIoError, first_line(libpq().PQerrorMessage(connection_.get())),
-            FailureCause::kServerUnreachable};
-  }
+  if (result == nullptr) return unreachable(first_line(libpq().PQerrorMessage(connection_.get())));
   const char* sqlstate = libpq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
   const std::string_view code = sqlstate != nullptr ? sqlstate : "";
   // The primary message only: the detail line may quote a key.
@@ -165,6 +260,14 @@ Outcome Connection::failure(const PGresult* result) const {
           std::string(code) + " " +
               first_line(libpq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)),
           cause_of(code)};
+}
+
+bool came_from_server(const PGresult* result) {
+  if (result == nullptr) return false;
+  if (libpq().PQresultStatus(result) != PGRES_FATAL_ERROR) return true;
+  // libpq's own words on a broken connection carry no state, or one of the connection class.
+  const char* sqlstate = libpq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return sqlstate != nullptr && !std::string_view(sqlstate).starts_with("08");
 }
 
 bool succeeded(const PGresult* result) {

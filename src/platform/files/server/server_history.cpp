@@ -19,13 +19,24 @@ using server::Result;
 using server::succeeded;
 
 // The time as milliseconds since the epoch, shown in this machine's zone as the local history
-// shows it; numbers and times as text, images as raw bytes.
+// shows it; numbers and times as text, images as raw bytes. Ordered by the change's number, not
+// by its text, which the answer's first column is also called. The login role that the server
+// stamped is missing from a history of an earlier version, which no workstation has opened for
+// writing since.
 constexpr const char* kHistorySql =
     "SELECT change::text, floor(extract(epoch FROM at) * 1000)::bigint::text, os_user, host,"
-    " program, key, record_before, record_after FROM rlz630_history WHERE file = $1"
-    " ORDER BY change";
+    " program, key, record_before, record_after,"
+    " coalesce(to_jsonb(rlz630_history) ->> 'login_role', '') FROM rlz630_history"
+    " WHERE file = $1 ORDER BY rlz630_history.change";
 
 std::string text_of(std::span<const char> bytes) { return {bytes.data(), bytes.size()}; }
+
+// Who made the change: the login role that the server knows, then the OS user that the
+// workstation said it was.
+std::string who(const std::string& login_role, const std::string& os_user) {
+  if (login_role.empty()) return os_user;
+  return os_user.empty() ? login_role : login_role + " (" + os_user + ")";
+}
 
 // "2026-12-16 20:31:05.123" in the local time of this machine.
 std::string local_time_of(std::int64_t milliseconds) {
@@ -61,7 +72,7 @@ Outcome read_server_change_history(std::string_view name, std::vector<RecordChan
     changes.push_back({
         .number = std::stoll(column(0)),
         .at = local_time_of(std::stoll(column(1))),
-        .user = column(2),
+        .user = who(column(8), column(2)),
         .host = column(3),
         .program = column(4),
         .key = column(5),

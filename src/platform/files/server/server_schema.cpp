@@ -15,11 +15,16 @@ constexpr const char* kCreateTablesSql =
     " file bytea NOT NULL REFERENCES rlz630_files (name) ON DELETE CASCADE,"
     " key bytea NOT NULL, record bytea NOT NULL, PRIMARY KEY (file, key))";
 
-// The change history beside the records: one row for every add, replace and delete, written by
-// the statement of the change itself, at the server's time (one clock for every workstation),
-// with the record before and after it (NULL for none). Workstations that find it missing at the
-// same time make it one after the other: the second then finds it there instead of failing on it.
-constexpr const char* kCreateHistorySql =
+// The change history beside the records: one row for every add, replace and delete of a record
+// by any client, an SQL shell included, written by the server itself: a trigger on the records
+// runs a function of the tables' owner, which alone may write the history. Each row has the
+// server's time (one clock for every workstation) and the login role of the session, and beside
+// them the OS user, host and program that the workstation says it is (set for its transaction),
+// with the record before and after the change (NULL for none). The script brings a schema of an
+// earlier version (no history, or one that the workstations wrote) up to this; workstations that
+// find it out of date at the same time bring it up one after the other.
+constexpr const char* kBringHistoryUpSql =
+    "SET LOCAL client_min_messages = warning;"
     "LOCK TABLE rlz630_files IN SHARE ROW EXCLUSIVE MODE;"
     "CREATE TABLE IF NOT EXISTS rlz630_history ("
     " change bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
@@ -27,16 +32,50 @@ constexpr const char* kCreateHistorySql =
     " at timestamp with time zone NOT NULL DEFAULT statement_timestamp(),"
     " os_user text NOT NULL, host text NOT NULL, program text NOT NULL,"
     " key bytea NOT NULL, record_before bytea, record_after bytea);"
-    "CREATE INDEX IF NOT EXISTS rlz630_history_of_file ON rlz630_history (file, change)";
+    // Lines that the workstations wrote before have no login role the server knew.
+    "ALTER TABLE rlz630_history ADD COLUMN IF NOT EXISTS login_role text NOT NULL DEFAULT '';"
+    "CREATE INDEX IF NOT EXISTS rlz630_history_of_file ON rlz630_history (file, change);"
+    "CREATE OR REPLACE FUNCTION rlz630_write_history() RETURNS trigger LANGUAGE plpgsql"
+    " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$"
+    " BEGIN"
+    "  INSERT INTO rlz630_history (file, os_user, host, program, key, record_before,"
+    "   record_after, login_role)"
+    "  VALUES (CASE WHEN TG_OP = 'DELETE' THEN OLD.file ELSE NEW.file END,"
+    "   coalesce(current_setting('rlz630.os_user', true), ''),"
+    "   coalesce(current_setting('rlz630.host', true), ''),"
+    "   coalesce(current_setting('rlz630.program', true), ''),"
+    "   CASE WHEN TG_OP = 'DELETE' THEN OLD.key ELSE NEW.key END,"
+    "   CASE WHEN TG_OP = 'INSERT' THEN NULL ELSE OLD.record END,"
+    "   CASE WHEN TG_OP = 'DELETE' THEN NULL ELSE NEW.record END,"
+    "   session_user);"
+    "  RETURN NULL;"
+    " END $body$;"
+    // The function finds the history in the records' schema alone, whoever calls it.
+    "DO $do$ BEGIN EXECUTE format("
+    " 'ALTER FUNCTION rlz630_write_history() SET search_path = %I, pg_catalog, pg_temp',"
+    " (SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+    "  WHERE c.oid = 'rlz630_records'::regclass)); END $do$;"
+    "REVOKE ALL ON FUNCTION rlz630_write_history() FROM PUBLIC;"
+    "DROP TRIGGER IF EXISTS rlz630_history_of_records ON rlz630_records;"
+    "CREATE TRIGGER rlz630_history_of_records AFTER INSERT OR UPDATE OR DELETE ON rlz630_records"
+    " FOR EACH ROW EXECUTE FUNCTION rlz630_write_history()";
+// Whether the history is written by the server as above.
+constexpr const char* kHistoryUpToDateSql =
+    "SELECT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('rlz630_history')"
+    "  AND attname = 'login_role' AND NOT attisdropped)"
+    " AND EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('rlz630_records')"
+    "  AND tgname = 'rlz630_history_of_records' AND tgenabled <> 'D')";
 constexpr std::string_view kHistoryTable = "rlz630_history";
 
-// The tables of our names that the role can see, with their shape and the role's rights. The
-// history is only ever added to, so writing needs no more than INSERT on it.
+// The tables of our names that the role can see, with their shape (the history's as the
+// workstations wrote it, or as the server writes it) and the role's rights. Writing needs no
+// right on the history: the server writes it.
 constexpr const char* kTablesSql =
     "SELECT c.relname::text,"
     " c.relkind = 'r' AND (SELECT string_agg(a.attname || ' ' || format_type(a.atttypid,"
     "  a.atttypmod), ',' ORDER BY a.attnum) FROM pg_attribute a"
-    "  WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped) = t.shape,"
+    "  WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped)"
+    "  IN (t.shape, t.shape || ',login_role text'),"
     " has_table_privilege(c.oid, 'SELECT'),"
     " has_table_privilege(c.oid, 'INSERT') AND (t.name = 'rlz630_history' OR"
     "  (has_table_privilege(c.oid, 'UPDATE') AND has_table_privilege(c.oid, 'DELETE')))"
@@ -58,14 +97,13 @@ bool is_true(const PGresult* result, int row, int column) {
   return std::string_view(libpq().PQgetvalue(result, row, column)) == "t";
 }
 
-// The tables when the role may use them as `mode` asks; kNotFound when there are none.
-// `history` tells whether the change history is among them; reading the records never needs it.
-Outcome check_tables(Connection& connection, OpenMode mode, bool& history) {
+// The tables when the role may use them as `mode` asks; kNotFound when there are none. Neither
+// reading nor writing the records needs the change history.
+Outcome check_tables(Connection& connection, OpenMode mode) {
   const Result tables = connection.run(kTablesSql);
   if (!succeeded(tables.get())) return connection.failure(tables.get());
   const int found = libpq().PQntuples(tables.get());
   if (found == 0) return {FileStatus::kNotFound, "the server holds no files of this program"};
-  history = false;
   int record_tables = 0;
   for (int row = 0; row < found; ++row) {
     const std::string table = libpq().PQgetvalue(tables.get(), row, 0);
@@ -74,12 +112,10 @@ Outcome check_tables(Connection& connection, OpenMode mode, bool& history) {
               lang::FailureCause::kServerRefused};
     }
     const bool is_history = table == kHistoryTable;
-    history = history || is_history;
     record_tables += is_history ? 0 : 1;
-    const bool usable =
-        mode == OpenMode::kInput
-            ? is_history || is_true(tables.get(), row, 2)
-            : is_true(tables.get(), row, 3) && (is_history || is_true(tables.get(), row, 2));
+    const bool usable = mode == OpenMode::kInput ? is_history || is_true(tables.get(), row, 2)
+                                                 : is_history || (is_true(tables.get(), row, 3) &&
+                                                                  is_true(tables.get(), row, 2));
     if (!usable) {
       return {FileStatus::kNoPermission, "no right to use the table " + table + " as asked",
               lang::FailureCause::kServerRefused};
@@ -110,17 +146,28 @@ Outcome run(Connection& connection, const char* sql) {
   return succeeded(result.get()) ? Outcome{} : connection.failure(result.get());
 }
 
+// The truth value that `sql` answers.
+Outcome ask(Connection& connection, const char* sql, bool& answer) {
+  const Result result = connection.run(sql);
+  if (!succeeded(result.get())) return connection.failure(result.get());
+  answer = is_true(result.get(), 0, 0);
+  return {};
+}
+
 Outcome open_in_transaction(Connection& connection, std::span<const char> name, OpenMode mode) {
-  bool history = false;
-  Outcome outcome = check_tables(connection, mode, history);
+  Outcome outcome = check_tables(connection, mode);
   if (outcome.status == FileStatus::kNotFound && mode == OpenMode::kOutput) {
     outcome = run(connection, kCreateTablesSql);
-    if (outcome.ok()) outcome = check_tables(connection, mode, history);
+    if (outcome.ok()) outcome = check_tables(connection, mode);
   }
-  // Files made before there was a history gain it the first time they are opened for writing.
-  if (outcome.ok() && !history && mode != OpenMode::kInput) {
-    outcome = run(connection, kCreateHistorySql);
-    if (outcome.ok()) outcome = check_tables(connection, mode, history);
+  // Files of an earlier version gain the server's history the first time they are opened for
+  // writing by a role that may (their owner); no change is made that the history would not hold.
+  bool up_to_date = false;
+  if (outcome.ok() && mode != OpenMode::kInput)
+    outcome = ask(connection, kHistoryUpToDateSql, up_to_date);
+  if (outcome.ok() && mode != OpenMode::kInput && !up_to_date) {
+    outcome = run(connection, kBringHistoryUpSql);
+    if (outcome.ok()) outcome = check_tables(connection, mode);
   }
   if (outcome.ok()) outcome = check_file(connection, name);
   if (outcome.status == FileStatus::kNotFound && mode == OpenMode::kOutput) {
@@ -141,10 +188,7 @@ Outcome open_file(Connection& connection, std::span<const char> name, OpenMode m
 }
 
 Outcome keeps_history(Connection& connection, bool& present) {
-  const Result answer = connection.run(kHistoryPresentSql);
-  if (!succeeded(answer.get())) return connection.failure(answer.get());
-  present = is_true(answer.get(), 0, 0);
-  return {};
+  return ask(connection, kHistoryPresentSql, present);
 }
 
 }  // namespace rlz::files::server

@@ -36,13 +36,10 @@ constexpr ChangeRule kInsert{false, FileStatus::kDuplicateKey, true};
 constexpr ChangeRule kUpdate{true, FileStatus::kNoRecord, true};
 constexpr ChangeRule kErase{true, FileStatus::kNoRecord, false};
 
-// For a statement that is not a change: its answer need only say that it worked.
-constexpr int kNotAChange = -1;
-
 // The statements an event may send, those that only read first.
-constexpr std::array<const char*, 9> kEventStatements = {kFindSql[0], kFindSql[1], kFindSql[2],
-                                                         kFindSql[3], kFindSql[4], kKeysFromSql,
-                                                         kInsertSql,  kUpdateSql,  kEraseSql};
+constexpr std::array<const char*, 10> kEventStatements = {
+    kFindSql[0],  kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4],
+    kKeysFromSql, kClaimSql,   kInsertSql,  kUpdateSql,  kEraseSql};
 constexpr std::size_t kReadingStatements = 6;
 
 // How many of the file's keys an event learns at a time: bulk creation's codes in a master of
@@ -79,15 +76,18 @@ class ServerStore final : public RecordStore {
 
   Outcome insert(std::span<const char> key, std::span<const char> record) override {
     const Outcome outcome = admit(kInsert, key);
-    if (outcome.ok()) inserts_.add(key, record);
+    if (outcome.ok()) {
+      inserts_.add(key, record);
+      changed_ = true;
+    }
     return outcome;
   }
 
   Outcome update(std::span<const char> key, std::span<const char> record) override {
     const Outcome outcome = admit(kUpdate, key);
     if (outcome.ok()) {
-      const ChangeIdentity& identity = change_identity();
-      queue(kUpdateSql, {name_, key, record, identity.user, identity.host, identity.program}, 1);
+      queue_change(kUpdateSql, {name_, key, record});
+      changed_ = true;
     }
     return outcome;
   }
@@ -95,8 +95,8 @@ class ServerStore final : public RecordStore {
   Outcome erase(std::span<const char> key) override {
     const Outcome outcome = admit(kErase, key);
     if (outcome.ok()) {
-      const ChangeIdentity& identity = change_identity();
-      queue(kEraseSql, {name_, key, identity.user, identity.host, identity.program}, 1);
+      queue_change(kEraseSql, {name_, key});
+      changed_ = true;
     }
     return outcome;
   }
@@ -108,24 +108,23 @@ class ServerStore final : public RecordStore {
     keys_.forget();
     Outcome outcome = std::exchange(refusal_, {});
     if (!in_event_) return {};
+    const bool changed = std::exchange(changed_, false);
     if (outcome.ok()) {
-      queue("COMMIT", {}, kNotAChange);
+      queue("COMMIT", {});
       in_event_ = false;
       Result committed;
-      outcome = take_answers(committed);
-      if (outcome.ok()) return {};
-      if (connection_.is_lost()) {
-        outcome.detail += "; whether the event's changes were stored is not known";
-      }
+      outcome = take_answers(committed, true);
+      // An event that changed nothing lost nothing with its end: the next connects again.
+      if (outcome.ok() || !changed) outcome = {};
     } else {
       in_event_ = false;
       outcome = {};  // the refusal was reported when it came
     }
-    // Nothing of a refused event may stay; a lost connection took its transaction with it.
-    expectations_.clear();
+    // Nothing of a refused event may stay; a lost connection took its transaction with it. An
+    // event that changed nothing has no failed change to tell of.
     if (!connection_.is_lost() && connection_.transaction_status() != PQTRANS_IDLE) {
       const Result rolled_back = connection_.run("ROLLBACK");
-      if (!succeeded(rolled_back.get()) && outcome.ok()) {
+      if (!succeeded(rolled_back.get()) && outcome.ok() && changed) {
         outcome = connection_.failure(rolled_back.get());
       }
     }
@@ -154,67 +153,92 @@ class ServerStore final : public RecordStore {
     return outcome.ok() ? prepare() : outcome;
   }
 
-  // Queues a statement of the event that must change `changes` records (or kNotAChange): after
-  // the BEGIN of the event's transaction when it is the event's first, and after the records
-  // added before it.
-  void queue(const char* sql, std::initializer_list<std::span<const char>> parameters,
-             int changes) {
-    if (!in_event_) {
-      in_event_ = true;  // from here on, end_event() ends whatever the server began
-      connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
-      expectations_.push_back(kNotAChange);
-    }
+  // Queues a statement of the event: after the BEGIN of the event's transaction when it is the
+  // event's first, and after the records added before it.
+  void queue(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+    begin();
     queue_inserts();
     connection_.queue(sql, parameters);
-    expectations_.push_back(changes);
+  }
+
+  // A change, after what the workstation says it is: the server's history lines name it.
+  void queue_change(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+    begin();
+    claim();
+    queue(sql, parameters);
+  }
+
+  void begin() {
+    if (in_event_) return;
+    in_event_ = true;  // from here on, end_event() ends whatever the server began
+    claimed_ = false;
+    connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
+  }
+
+  void claim() {
+    if (std::exchange(claimed_, true)) return;
+    const ChangeIdentity& identity = change_identity();
+    connection_.queue(kClaimSql, {identity.user, identity.host, identity.program});
   }
 
   void queue_inserts() {
     if (inserts_.empty()) return;
+    begin();
+    claim();
     const server::InsertBatch::Arrays added = inserts_.take();
-    const ChangeIdentity& identity = change_identity();
-    connection_.queue(kInsertSql, {name_, added.keys, added.records, identity.user, identity.host,
-                                   identity.program});
-    expectations_.push_back(added.count);
+    connection_.queue(kInsertSql, {name_, added.keys, added.records});
   }
 
   // Sends what the event queued and takes every answer: the last to `last`, or why the event is
   // refused. A failed statement ends the transaction on the server, so the rest of the event is
-  // refused the same way.
-  Outcome take_answers(Result& last) {
+  // refused the same way. When a COMMIT went out and the first statement that did not work got
+  // no answer from the server, the server may have stored the event or not: nobody can tell.
+  Outcome take_answers(Result& last, bool commits = false) {
     queue_inserts();
     std::vector<Result> answers = connection_.answers();
-    const std::vector<int> expectations = std::exchange(expectations_, {});
     for (std::size_t i = 0; i < answers.size(); ++i) {
-      if (!succeeded(answers[i].get())) return connection_.failure(answers[i].get());
-      if (expectations[i] != kNotAChange &&
-          std::string_view(libpq().PQcmdTuples(answers[i].get())) !=
-              std::to_string(expectations[i])) {
-        return {FileStatus::kLocked,
-                "the server changed another number of records than the event counted on",
-                lang::FailureCause::kChangedSinceRead};
+      if (commits && !server::came_from_server(answers[i].get())) {
+        Outcome unknown = connection_.failure(nullptr);
+        unknown.cause = lang::FailureCause::kOutcomeUnknown;
+        unknown.detail = "whether the event's changes were stored is not known: " + unknown.detail;
+        return unknown;
       }
+      if (!succeeded(answers[i].get())) return failure_of(answers[i].get());
     }
     if (!answers.empty()) last = std::move(answers.back());
     return {};
   }
 
+  // A change that the server did not make as asked was refused by the server's own rules (a
+  // policy, a trigger), not by a fault.
+  Outcome failure_of(const PGresult* answer) const {
+    Outcome outcome = connection_.failure(answer);
+    if (outcome.detail.starts_with(kCountCheckState)) {
+      outcome.status = FileStatus::kNoPermission;
+      outcome.cause = lang::FailureCause::kServerRefused;
+      outcome.detail =
+          "the server did not make a change as asked, so nothing was stored: " + outcome.detail;
+    }
+    return outcome;
+  }
+
   // Runs a statement and the changes queued before it in one round trip, its answer to
   // `answer`. A connection found lost at the event's first (the server restarted since the last
-  // event) is made again once: nothing of the event has happened yet.
+  // event) is made again once: nothing of the event has happened yet. A server that did not
+  // answer in time is not asked again within the event.
   Outcome ask(const char* sql, std::initializer_list<std::span<const char>> parameters,
               Result& answer) {
     if (!refusal_.ok()) return refusal_;
     const bool first = !in_event_;
     if (first && connection_.is_lost()) refusal_ = reconnect();
     if (!refusal_.ok()) return refusal_;
-    queue(sql, parameters, kNotAChange);
+    queue(sql, parameters);
     refusal_ = take_answers(answer);
-    if (first && !refusal_.ok() && connection_.is_lost()) {
+    if (first && !refusal_.ok() && connection_.is_lost() && !connection_.gave_up_waiting()) {
       refusal_ = reconnect();
       if (!refusal_.ok()) return refusal_;
       in_event_ = false;
-      queue(sql, parameters, kNotAChange);
+      queue(sql, parameters);
       refusal_ = take_answers(answer);
     }
     return refusal_;
@@ -258,10 +282,11 @@ class ServerStore final : public RecordStore {
   OpenMode mode_;
   Connection connection_;
   server::EventKeys keys_;
-  server::InsertBatch inserts_;    // records added and not yet queued
-  std::vector<int> expectations_;  // the changes of each statement queued and not yet answered
-  Outcome refusal_;                // why the rest of the event is refused
+  server::InsertBatch inserts_;  // records added and not yet queued
+  Outcome refusal_;              // why the rest of the event is refused
   bool in_event_ = false;
+  bool changed_ = false;  // the event asked the server for a change
+  bool claimed_ = false;  // the event said what the workstation is
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/forms/qt/busy_wait.h"
 #include "platform/forms/qt/cp932_text.h"
 #include "platform/forms/qt/cp932_validator.h"
 #include "platform/forms/qt/entry_field.h"
@@ -74,6 +75,7 @@ int QtFormsRuntime::start_application(int argc, char** argv) {
   send_qt_messages_without_waiting();
   QApplication application(argc, argv);
   install_operator_language(application, QLocale::system());
+  const BusyWait busy_wait;
   // Standard error and the log say what the operator reads, in the same words.
   const lang::ScopedMessageWording wording([](const lang::RuntimeMessage& message) {
     return RuntimeMessageText::words(message).toStdString();

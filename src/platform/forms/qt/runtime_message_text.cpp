@@ -46,6 +46,11 @@ QString RuntimeMessageText::what_happened(const RuntimeMessage& message) {
   const QString file = QString::fromStdString(message.file);
   if (message.operation == "OPEN") return tr("The file %1 could not be opened.").arg(file);
   if (message.operation == "CLOSE") return tr("The file %1 could not be closed.").arg(file);
+  if (message.cause == FailureCause::kOutcomeUnknown) {
+    return tr("It is not known whether this change was stored in %1: the server did not answer "
+              "after it was sent. Look the code up to see what is stored.")
+        .arg(file);
+  }
   if (is_change(message.operation)) {
     return tr("The change could not be stored in %1: nothing of this click or Return was stored.")
         .arg(file);
@@ -67,9 +72,19 @@ QString RuntimeMessageText::what_to_do(const RuntimeMessage& message) {
           "Another window changed this record after you looked it up. Look the code up "
           "again, then make your change.");
     case FailureCause::kServerUnreachable:
+      // A window that closes for it connects to nothing again.
+      if (message.operation == "OPEN") {
+        return tr(
+            "The master's server could not be reached, or it broke the work off. Check the "
+            "network and that the server is running, then start the window again.");
+      }
       return tr(
           "The master's server could not be reached, or it broke the work off. Check the network "
           "and that the server is running, then try again; the window connects again by itself.");
+    case FailureCause::kOutcomeUnknown:
+      return tr(
+          "The network or the master's server failed while the change was being stored. Check "
+          "them; the window connects again by itself.");
     case FailureCause::kServerRefused:
       return tr(
           "The master's server refused this workstation: its login, its rights on the master's "

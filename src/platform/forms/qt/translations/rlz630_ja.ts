@@ -91,5 +91,17 @@
         <source>Another window or program is using the master. Wait a moment, then try again.</source>
         <translation>ほかのウィンドウかプログラムがマスタを使用中です。少し待ってから、もう一度操作してください。</translation>
     </message>
+    <message>
+        <source>It is not known whether this change was stored in %1: the server did not answer after it was sent. Look the code up to see what is stored.</source>
+        <translation>%1 に変更が保存されたかどうかは分かりません（送った後にサーバーから応答がありませんでした）。コードを照会して、保存されている内容を確かめてください。</translation>
+    </message>
+    <message>
+        <source>The master&apos;s server could not be reached, or it broke the work off. Check the network and that the server is running, then start the window again.</source>
+        <translation>マスタのサーバーに接続できないか、サーバーが処理を中断しました。ネットワークとサーバーが動いていることを確かめてから、画面をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>The network or the master&apos;s server failed while the change was being stored. Check them; the window connects again by itself.</source>
+        <translation>変更を保存している間にネットワークかマスタのサーバーに障害が起きました。それらを確かめてください。接続は自動でやり直します。</translation>
+    </message>
 </context>
 </TS>
