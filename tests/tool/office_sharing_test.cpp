@@ -1,0 +1,169 @@
+// A master in a site directory that an administrator shared with a group: real users, as an
+// office has them, on one master through the window's record manager and through the tool.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files/indexed_file.h"
+#include "support/master_file.h"
+#include "support/scratch_directory.h"
+#include "tool/tool_run.h"
+
+namespace rlz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGroup = "rlz630kaikei";
+// Two clerks of the group, and an auditor outside it who may only read.
+const std::array<std::string, 3> kUsers = {"rlz630sato", "rlz630suzuki", "rlz630kansa"};
+
+bool run_quietly(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void remove_accounts() {
+  for (const auto& user : kUsers) run_quietly("userdel " + user);
+  run_quietly("groupdel " + kGroup);
+}
+
+struct Account {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+Account account_of(const std::string& user) {
+  const passwd* entry = ::getpwnam(user.c_str());
+  return entry == nullptr ? Account{} : Account{entry->pw_uid, entry->pw_gid};
+}
+
+// The exit status of `work` done in a child process as `account`.
+int as_user(const Account& account, const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(1, &account.gid) != 0 || ::setgid(account.gid) != 0 ||
+        ::setuid(account.uid) != 0) {
+      ::_exit(126);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the window's program does: opens the master through the record-file services (making it
+// when it is missing, as the window does) and adds a record. The status item's two characters
+// as a number, 0 when all went well.
+int window_adds(std::string_view code) {
+  std::array<char, 50> area{};
+  std::array<char, 2> status{'0', '0'};
+  files::IndexedFile file({50, 0, 4}, area, status);
+  using files::OnFailure;
+  using files::OpenMode;
+  if (file.open(OpenMode::kInputOutput, kMasterPath.string(), OnFailure::kReturn) !=
+      files::Condition::kNone) {
+    if (file.open(OpenMode::kOutput, kMasterPath.string(), OnFailure::kReturn) !=
+            files::Condition::kNone ||
+        file.close(OnFailure::kReturn) != files::Condition::kNone ||
+        file.open(OpenMode::kInputOutput, kMasterPath.string(), OnFailure::kReturn) !=
+            files::Condition::kNone) {
+      return std::atoi(std::string(status.begin(), status.end()).c_str());
+    }
+  }
+  const std::string record = master_record(code, "WINDOW", "01000", "");
+  std::copy(record.begin(), record.end(), area.begin());
+  (void)file.write(OnFailure::kReturn);
+  file.end_event();
+  (void)file.close(OnFailure::kReturn);
+  return std::atoi(std::string(status.begin(), status.end()).c_str());
+}
+
+class SharedSite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "two users of one group are made with useradd, which needs root";
+    }
+    remove_accounts();  // left by a run that was killed
+    ASSERT_TRUE(run_quietly("groupadd " + kGroup));
+    ASSERT_TRUE(run_quietly("useradd -M -N -g " + kGroup + " " + kUsers[0]));
+    ASSERT_TRUE(run_quietly("useradd -M -N -g " + kGroup + " " + kUsers[1]));
+    ASSERT_TRUE(run_quietly("useradd -M -U " + kUsers[2]));
+    for (std::size_t i = 0; i < kUsers.size(); ++i) accounts_[i] = account_of(kUsers[i]);
+    group_ = ::getgrnam(kGroup.c_str())->gr_gid;
+    // The site directory as the README sets it up.
+    fs::permissions(scratch_.path(), fs::perms(0755));
+    fs::create_directory("DATA");
+    ASSERT_EQ(::chown("DATA", 0, group_), 0);
+    ASSERT_EQ(::chmod("DATA", 02775), 0);
+  }
+
+  void TearDown() override {
+    if (::geteuid() == 0) remove_accounts();
+  }
+
+  ToolRun tool_as(const Account& account, const std::vector<std::string>& arguments,
+                  const std::string& input = {}) {
+    ToolSurroundings surroundings;
+    surroundings.user = std::pair{account.uid, account.gid};
+    return run_tool(arguments, input, surroundings);
+  }
+
+  // Every file in DATA belongs to the group, which may read and write it.
+  void expect_every_file_shared() {
+    for (const auto& entry : fs::directory_iterator("DATA")) {
+      struct stat status {};
+      ASSERT_EQ(::stat(entry.path().c_str(), &status), 0);
+      EXPECT_EQ(status.st_gid, group_) << entry.path();
+      EXPECT_EQ(status.st_mode & 0060, 0060) << entry.path() << " mode " << std::oct
+                                             << (status.st_mode & 07777);
+    }
+  }
+
+  ScratchDirectory scratch_;
+  std::array<Account, 3> accounts_{};
+  gid_t group_ = 0;
+  const std::string csv_ = "code,name,symbol,rate\r\n0001,A,,0.50\r\n";
+};
+
+TEST_F(SharedSite, TwoClerksOfTheGroupWorkOnOneMasterThroughTheWindowAndTheTool) {
+  const Account& sato = accounts_[0];
+  const Account& suzuki = accounts_[1];
+  // A strict umask, as some offices give: the group's rights come from the directory.
+  ::umask(077);
+  EXPECT_EQ(as_user(sato, [] { return window_adds("0100"); }), 0);
+  expect_every_file_shared();
+  const ToolRun imported = tool_as(suzuki, {"import"}, csv_);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  const ToolRun backup = tool_as(suzuki, {"backup", "DATA/copy.DAT"});
+  EXPECT_EQ(backup.status, 0) << backup.err;
+  EXPECT_EQ(as_user(sato, [] { return window_adds("0200"); }), 0);
+  EXPECT_EQ(as_user(suzuki, [] { return window_adds("0300"); }), 0);
+  expect_every_file_shared();
+  ::umask(022);
+  EXPECT_EQ(read_master(kMasterPath).size(), 4u);
+}
+
+TEST_F(SharedSite, TheToolMakesTheMasterForTheGroupToo) {
+  ::umask(077);
+  const ToolRun imported = tool_as(accounts_[1], {"import"}, csv_);
+  ::umask(022);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  expect_every_file_shared();
+  EXPECT_EQ(as_user(accounts_[0], [] { return window_adds("0100"); }), 0);
+}
+
+}  // namespace
+}  // namespace rlz::testing
