@@ -1,5 +1,6 @@
-// A master in a site directory that an administrator shared with a group: real users, as an
-// office has them, on one master through the window's record manager and through the tool.
+// A master in a site directory that an administrator shared with a group, and readers who may
+// only read it: real users, as an office has them, on one master through the window's record
+// manager and through the tool.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -90,6 +91,15 @@ int window_adds(std::string_view code) {
   return std::atoi(std::string(status.begin(), status.end()).c_str());
 }
 
+std::vector<std::string> names_in(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class SharedSite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +163,7 @@ TEST_F(SharedSite, TwoClerksOfTheGroupWorkOnOneMasterThroughTheWindowAndTheTool)
   EXPECT_EQ(as_user(suzuki, [] { return window_adds("0300"); }), 0);
   expect_every_file_shared();
   ::umask(022);
+  EXPECT_EQ(names_in("DATA"), (std::vector<std::string>{"S0000ZR.DAT", "copy.DAT"}));
   EXPECT_EQ(read_master(kMasterPath).size(), 4u);
 }
 
@@ -163,6 +174,40 @@ TEST_F(SharedSite, TheToolMakesTheMasterForTheGroupToo) {
   EXPECT_EQ(imported.status, 0) << imported.err;
   expect_every_file_shared();
   EXPECT_EQ(as_user(accounts_[0], [] { return window_adds("0100"); }), 0);
+}
+
+// The auditor may read the master and its directory, and nothing more. Every command that only
+// reads works for him and leaves nothing beside the master or beside the copy it makes.
+TEST_F(SharedSite, AReaderWhoMayOnlyReadChecksExportsListsAndBacksUp) {
+  const Account& kansa = accounts_[2];
+  ASSERT_EQ(as_user(accounts_[0], [] { return window_adds("0100"); }), 0);
+  ASSERT_EQ(tool_as(accounts_[1], {"import"}, csv_).status, 0);
+  fs::create_directory("own");
+  ASSERT_EQ(::chown("own", kansa.uid, kansa.gid), 0);
+  for (const auto& command : std::vector<std::vector<std::string>>{
+           {"check"}, {"export"}, {"history"}, {"list", "--pdf", "own/list.pdf"},
+           {"backup", "own/copy.DAT"}}) {
+    const ToolRun run = tool_as(kansa, command);
+    EXPECT_EQ(run.status, 0) << command[0] << ": " << run.err;
+    EXPECT_EQ(names_in("DATA"), std::vector<std::string>{"S0000ZR.DAT"}) << command[0];
+  }
+  EXPECT_EQ(names_in("own"), (std::vector<std::string>{"copy.DAT", "list.pdf"}));
+  EXPECT_EQ(read_master("own/copy.DAT").size(), 2u);
+}
+
+// A reader who may write leaves nothing either: the window's and the tool's readers fold the
+// log into the master as the last writer does.
+TEST_F(SharedSite, NoCommandLeavesACompanionBesideTheMasterOrItsCopy) {
+  const Account& suzuki = accounts_[1];
+  ASSERT_EQ(tool_as(suzuki, {"import"}, csv_).status, 0);
+  for (const auto& command : std::vector<std::vector<std::string>>{
+           {"check"}, {"export"}, {"history"}, {"list", "--pdf", "DATA/list.pdf"},
+           {"backup", "DATA/copy.DAT"}}) {
+    const ToolRun run = tool_as(suzuki, command);
+    EXPECT_EQ(run.status, 0) << command[0] << ": " << run.err;
+  }
+  EXPECT_EQ(names_in("DATA"),
+            (std::vector<std::string>{"S0000ZR.DAT", "copy.DAT", "list.pdf"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/files/file_sync.h"
 #include "platform/files/group_sharing.h"
 #include "platform/files/open_mark.h"
+#include "platform/files/reading_connection.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
@@ -63,7 +64,7 @@ Outcome copy_pages(sqlite3* source, sqlite3* target) {
 
 Outcome copy_into_claimed(const std::string& source, const std::string& target) {
   Connection from;
-  Outcome outcome = open_connection(source, SQLITE_OPEN_READONLY, from);
+  Outcome outcome = open_for_reading(source, 0, from);
   if (!outcome.ok()) return outcome;
   Connection to;
   outcome = open_connection(target, SQLITE_OPEN_READWRITE, to);

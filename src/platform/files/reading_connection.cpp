@@ -5,13 +5,16 @@
 #include <cstdio>
 
 #include "platform/files/file_name.h"
+#include "platform/files/indexed_probe.h"
 #include "platform/files/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {
 
+// The file, its directory, and the log and its index where they lie beside it already, as a
+// writer's open finds them.
 bool may_write(const std::string& path) {
-  return ::access(path.c_str(), W_OK) == 0 && ::access(directory_of(path).c_str(), W_OK) == 0;
+  return probe_indexed_file(path, true).ok() && probe_companions(path).ok();
 }
 
 // The file's name as a "file:" URI, every byte that could mean something there escaped.

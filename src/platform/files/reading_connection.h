@@ -9,7 +9,7 @@ namespace rlz::files {
 
 // Opens the database at `path` to be read, never written by this connection, so that it leaves
 // nothing beside the file once it is closed and reads where this user may only read:
-// - where the user may write the file and its directory, as a writer would open it: the last
+// - where the user may write the file, its directory and the companions beside it, as a writer would open it: the last
 //   connection to close folds the log into the file and removes the log and its index, which a
 //   read-only connection cannot do and would leave behind;
 // - elsewhere read-only, and where SQLite cannot then make the index that it reads the log
