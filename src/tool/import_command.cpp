@@ -37,7 +37,8 @@ bool refuse_bad_input(const ImportInput& input) {
   if (input.bad_line_count == 0) return false;
   say_error("悪い行が " + std::to_string(input.bad_line_count) +
                 " 行あるため、何も取り込んでいません。",
-            "示した行を直してから、もう一度 import してください。");
+            input.hint.empty() ? "示した行を直してから、もう一度 import してください。"
+                               : std::string_view(input.hint));
   return true;
 }
 
