@@ -1,12 +1,16 @@
 #include "tool/master_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/files/file_name.h"
 #include "platform/lang/decimal_field.h"
 #include "platform/lang/runtime_messages.h"
+#include "tool/menu_workdir.h"
 #include "tool/messages.h"
 
 namespace rlz::tool {
@@ -24,16 +28,39 @@ enum Status : long {
   kLocked = 93,
 };
 
+// A local master's path from the root, so that a message says where it is whatever directory
+// the reader of the message is in; a server master's name as it is.
+std::string full_path_of(const std::string& name) {
+  if (files::names_server_file(name)) return name;
+  const std::string path = files::host_path_of(name).value_or(name);
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+// The menu's window works in a directory of its own, not in the one the tool was started in.
+std::string where_the_window_keeps_it() {
+  const std::string check = "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。";
+  const auto menu = menu_working_directory();
+  if (!menu) return check;
+  return check + "メニューから開く画面の作業ディレクトリは " + *menu +
+         " です（/etc/xdg/rlz630/workdir の1行目、なければ ~/.local/share/rlz630）。そこで実行するか、"
+         "--site か --workdir " + *menu + " を付けてください。";
+}
+
 }  // namespace
 
 MasterFile::MasterFile(std::string name)
-    : name_(std::move(name)), path_(files::host_path_of(name_).value_or(name_)) {}
+    : name_(std::move(name)), path_(full_path_of(name_)) {}
 
 bool MasterFile::on_server() const { return files::names_server_file(name_); }
 
 std::optional<std::string> MasterFile::local_path() const {
   if (on_server()) return std::nullopt;
   return path_;
+}
+
+bool MasterFile::missing() const {
+  std::error_code ignored;
+  return !on_server() && !std::filesystem::exists(std::filesystem::symlink_status(path_, ignored));
 }
 
 bool MasterFile::refuse_on_server(std::string_view work) const {
@@ -49,8 +76,7 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
   const std::string status(master_.zr_status.begin(), master_.zr_status.end());
   switch (lang::value_of(master_.zr_status)) {
     case kDoesNotExist:
-      say_error("マスタ " + path_ + " がありません。",
-                "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");
+      say_error("マスタ " + path_ + " がありません。", where_the_window_keeps_it());
       break;
     case kNoPermission:
       say_error("マスタ " + path_ + " を読み書きする権限がありません。",
@@ -86,6 +112,9 @@ bool MasterFile::open(Mode mode) {
   Condition opened = file.open(OpenMode::kInputOutput, name_, OnFailure::kReturn);
   // A missing master is made empty, as the window makes it.
   if (mode == Mode::kChangeCreating && lang::value_of(master_.zr_status) == kDoesNotExist) {
+    // The data directory too, as the launcher makes DATA/ for the window; only its last part,
+    // so that a share that is not mounted is not replaced by an empty directory.
+    if (!on_server()) ::mkdir(files::directory_of(path_).c_str(), 0777);
     if (!succeeded(file.open(OpenMode::kOutput, name_, OnFailure::kReturn), "作成")) return false;
     if (!succeeded(file.close(OnFailure::kReturn), "作成")) return false;
     opened = file.open(OpenMode::kInputOutput, name_, OnFailure::kReturn);
