@@ -33,7 +33,9 @@ enum Status : long {
 std::string full_path_of(const std::string& name) {
   if (files::names_server_file(name)) return name;
   const std::string path = files::host_path_of(name).value_or(name);
-  return std::filesystem::absolute(path).lexically_normal().string();
+  std::error_code no_directory;  // the current directory removed: the path as it was given
+  const auto full = std::filesystem::absolute(path, no_directory);
+  return no_directory ? path : full.lexically_normal().string();
 }
 
 // The menu's window works in a directory of its own, not in the one the tool was started in.
