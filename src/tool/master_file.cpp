@@ -28,6 +28,8 @@ enum Status : long {
   kLocked = 93,
 };
 
+constexpr std::string_view kReading = "読み込み";
+
 // A local master's path from the root, so that a message says where it is whatever directory
 // the reader of the message is in; a server master's name as it is.
 std::string full_path_of(const std::string& name) {
@@ -81,8 +83,16 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
       say_error("マスタ " + path_ + " がありません。", where_the_window_keeps_it());
       break;
     case kNoPermission:
-      say_error("マスタ " + path_ + " を読み書きする権限がありません。",
-                "ファイルとディレクトリの権限を確かめてください。");
+      if (operation == kReading) {
+        // Reading needs no right to write, except where SQLite must write the log's index.
+        say_error("マスタ " + path_ + " を読めません。",
+                  "ファイルとディレクトリの読み取り権限を確かめてください。マスタの横にログ（-wal）"
+                  "だけがあり索引（-shm）がないときは、SQLite は索引を書かずには読めません。画面で"
+                  "一度開くか、ディレクトリに書ける利用者が実行してください。");
+      } else {
+        say_error("マスタ " + path_ + " を読み書きする権限がありません。",
+                  "ファイルとディレクトリの権限を確かめてください。");
+      }
       break;
     case kNotOurs:
       say_error(path_ + " は税率マスタではないか、壊れています。",
@@ -109,7 +119,7 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
 bool MasterFile::open(Mode mode) {
   auto& file = master_.zr_f;
   if (mode == Mode::kRead) {
-    return succeeded(file.open(OpenMode::kInput, name_, OnFailure::kReturn), "読み込み");
+    return succeeded(file.open(OpenMode::kInput, name_, OnFailure::kReturn), kReading);
   }
   Condition opened = file.open(OpenMode::kInputOutput, name_, OnFailure::kReturn);
   // A missing master is made empty, as the window makes it.
@@ -129,7 +139,7 @@ bool MasterFile::read_all(std::vector<MasterRecord>& records) {
   master_.zr_rec.bytes.fill('\0');  // below every key
   const Condition started = file.start(StartRelation::kNotLess, OnFailure::kReturn);
   if (started == Condition::kInvalidKey) return true;  // empty
-  if (!succeeded(started, "読み込み")) return false;
+  if (!succeeded(started, kReading)) return false;
   for (;;) {
     const Condition read = file.read_next(OnFailure::kReturn);
     if (read == Condition::kAtEnd) return true;
@@ -150,7 +160,7 @@ MasterFile::Lookup MasterFile::read(std::string_view code, MasterRecord& record)
   std::copy(code.begin(), code.end(), master_.zr_rec.bytes.begin());
   const Condition read = master_.zr_f.read_key(OnFailure::kReturn);
   if (read == Condition::kInvalidKey) return Lookup::kMissing;
-  if (!succeeded(read, "読み込み")) return Lookup::kFailed;
+  if (!succeeded(read, kReading)) return Lookup::kFailed;
   record = master_.zr_rec.bytes;
   return Lookup::kFound;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdlib>
@@ -193,6 +194,31 @@ TEST_F(SharedSite, AReaderWhoMayOnlyReadChecksExportsListsAndBacksUp) {
   }
   EXPECT_EQ(names_in("own"), (std::vector<std::string>{"copy.DAT", "list.pdf"}));
   EXPECT_EQ(read_master("own/copy.DAT").size(), 2u);
+}
+
+// While a window has the master open, the reader reads through the log and index that the
+// window keeps. A log without its index (as a crash may leave it) SQLite cannot read without
+// writing the index beside it, which the reader may not: the tool says so.
+TEST_F(SharedSite, AReaderWhoMayOnlyReadReadsBesideAWindowAndSaysWhenSqliteMustWrite) {
+  const Account& kansa = accounts_[2];
+  ASSERT_EQ(tool_as(accounts_[1], {"import"}, csv_).status, 0);
+  {
+    sqlite3* window = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(kMasterPath.c_str(), &window, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(window, "SELECT count(*) FROM records", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(fs::exists(kMasterPath.string() + "-shm"));
+    const ToolRun beside = tool_as(kansa, {"export"});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_NE(beside.out.find("0001,A"), std::string::npos);
+    sqlite3_close(window);
+  }
+  write_file(kMasterPath.string() + "-wal", "");
+  const ToolRun refused = tool_as(kansa, {"export"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_NE(refused.err.find("を読めません"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("-shm"), std::string::npos) << refused.err;
 }
 
 // A reader who may write leaves nothing either: the window's and the tool's readers fold the
