@@ -1,8 +1,12 @@
 // RLZ630: the tax-rate master maintenance window.
 
+#include <QApplication>
 #include <cstdint>
+#include <optional>
 
+#include "platform/forms/qt/operator_language.h"
 #include "platform/forms/qt/qt_forms_runtime.h"
+#include "platform/forms/qt/runtime_message_box.h"
 #include "platform/lang/process_hygiene.h"
 #include "platform/lang/runtime.h"
 #include "procedures/program.h"
@@ -15,7 +19,22 @@ int main(int argc, char** argv) {
   rlz::lang::secure_standard_descriptors();
   rlz::lang::Runtime runtime;
   runtime.start();
-  if (const std::int32_t status = runtime.initialise(rlz::lang::OptionBlock{})) return status;
+  std::optional<rlz::lang::RuntimeMessage> start_failure;
+  std::int32_t status = 0;
+  {
+    const rlz::lang::ScopedMessageListener listener(
+        [&start_failure](const rlz::lang::RuntimeMessage& message) { start_failure = message; });
+    status = runtime.initialise(rlz::lang::OptionBlock{});
+  }
+  if (status != 0) {
+    // Standard error and the log have it already; a window started from the menu shows it too.
+    if (start_failure) {
+      QApplication application(argc, argv);
+      rlz::forms::install_operator_language(application, QLocale::system());
+      rlz::forms::show_start_failure(*start_failure);
+    }
+    return status;
+  }
 
   rlz::forms::QtFormsRuntime forms(rlz::shell::rlz630_application(), &RLZ630);
   rlz::procedures::Program program(runtime, forms);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/files/backup.h"
@@ -93,8 +94,10 @@ int run_restore(const Invocation& invocation) {
               "マスタのディレクトリの空き容量と権限を確かめてください。");
     return kFileError;
   }
-  say(backup + " をマスタ " + master.path() + " に戻しました。置き換えたマスタは " + aside +
-      " に残してあります（元がなかったときは何もありません）。");
+  std::error_code ignored;
+  say(backup + " をマスタ " + master.path() + " に戻しました。" +
+      (std::filesystem::exists(aside, ignored) ? "置き換えたマスタは " + aside + " に残してあります。"
+                                               : std::string("元のマスタはありませんでした。")));
   return kSuccess;
 }
 

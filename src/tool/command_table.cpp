@@ -6,11 +6,13 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"export",
        "マスタをコード順に書き出す（CSV または固定長）",
-       "使い方: rlz630-master export [--fixed] [FILE]\n"
+       "使い方: rlz630-master export [--excel | --sjis | --fixed] [FILE]\n"
        "  FILE がないか - のときは標準出力に書きます。\n"
        "  既定は CSV（UTF-8、RFC 4180、見出し行 code,name,symbol,rate、税率は 0.00 の形）。\n"
+       "  --excel  Excel で開く CSV（バイト順マーク付きの UTF-8）を書きます。\n"
+       "  --sjis   シフトJIS（CP932）の CSV を書きます。\n"
        "  --fixed  50バイトのレコードを保存されているとおりに（予備のバイトも）書きます。\n",
-       {{"--fixed"}, {}, 0, 1},
+       {{"--fixed", "--excel", "--sjis"}, {}, 0, 1},
        run_export},
       {"import",
        "CSV または固定長のファイルをマスタに取り込む",
@@ -18,7 +20,9 @@ const std::vector<Command>& commands() {
        "  FILE がないか - のときは標準入力から読みます。\n"
        "  全行を確かめ、悪い行が一つでもあれば行番号と理由を示して何も取り込みません。\n"
        "  取り込みは一つのトランザクションです。ファイルにないコードはそのまま残ります。\n"
-       "  --fixed    50バイト固定長レコード（CP932）として読みます。既定は CSV（UTF-8）。\n"
+       "  --fixed    50バイト固定長レコード（CP932）として読みます。既定は CSV で、\n"
+       "             UTF-8（バイト順マークの有無を問わず）とシフトJIS（CP932）を読み分けます。\n"
+       "             見出し行は code,name,symbol,rate でも コード,名称,記号,税率 でも構いません。\n"
        "  --replace  マスタにあるコードを置き換えます。既定では既存のコードは変えません。\n"
        "  --dry-run  何も変えず、追加・置換・変更なし・据え置きの件数を示します。\n",
        {{"--fixed", "--replace", "--dry-run"}, {}, 0, 1},

@@ -19,7 +19,7 @@ bool is_empty_line(const CsvRecord& record) {
 std::optional<CsvRecord> CsvReader::next() {
   if (!started_) {
     started_ = true;
-    input_.skip_prefix(kByteOrderMark);
+    marked_utf8_ = input_.skip_prefix(kByteOrderMark);
   }
   while (input_.peek() != EOF) {
     CsvRecord record = read();

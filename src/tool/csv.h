@@ -31,6 +31,8 @@ class CsvReader {
   explicit CsvReader(InputFile& input) : input_(input) {}
   // The next record; none at the end of the input.
   [[nodiscard]] std::optional<CsvRecord> next();
+  // Whether the input began with a UTF-8 byte order mark; known once the first record is read.
+  [[nodiscard]] bool marked_utf8() const { return marked_utf8_; }
 
  private:
   CsvRecord read();
@@ -40,6 +42,7 @@ class CsvReader {
   InputFile& input_;
   std::size_t line_ = 1;
   bool started_ = false;
+  bool marked_utf8_ = false;
 };
 
 // One record of fields, quoted where RFC 4180 asks for it, ended by CRLF.

@@ -37,7 +37,8 @@ bool refuse_bad_input(const ImportInput& input) {
   if (input.bad_line_count == 0) return false;
   say_error("悪い行が " + std::to_string(input.bad_line_count) +
                 " 行あるため、何も取り込んでいません。",
-            "示した行を直してから、もう一度 import してください。");
+            input.hint.empty() ? "示した行を直してから、もう一度 import してください。"
+                               : std::string_view(input.hint));
   return true;
 }
 
@@ -73,7 +74,11 @@ int run_import(const Invocation& invocation) {
   if (refuse_bad_input(input)) return kFaultsFound;
 
   MasterFile master(invocation.master_name);
-  if (!master.open(dry_run ? MasterFile::Mode::kRead : MasterFile::Mode::kChangeCreating)) {
+  // A trial before there is a master is a trial on an empty one: the import would make it.
+  const bool no_master_yet = dry_run && master.missing();
+  if (no_master_yet) say("マスタ " + master.path() + " はまだありません。取り込むと作ります。");
+  if (!no_master_yet &&
+      !master.open(dry_run ? MasterFile::Mode::kRead : MasterFile::Mode::kChangeCreating)) {
     return kMasterUnusable;
   }
   Tally tally;
@@ -81,7 +86,8 @@ int run_import(const Invocation& invocation) {
   for (std::size_t i = 0; i < input.lines.size(); ++i) {
     MasterRecord incoming = input.lines[i].record;
     MasterRecord stored{};
-    const auto lookup = master.read(code_of(incoming), stored);
+    const auto lookup =
+        no_master_yet ? MasterFile::Lookup::kMissing : master.read(code_of(incoming), stored);
     if (lookup == MasterFile::Lookup::kFailed) MasterFile::abandon(kMasterUnusable);
     // A CSV line has no reserved bytes: those of the stored record stay as they are.
     if (!line.has("--fixed") && lookup == MasterFile::Lookup::kFound) {
@@ -109,7 +115,7 @@ int run_import(const Invocation& invocation) {
     progress.advance(i + 1);
   }
   if (dry_run) {
-    master.close();
+    if (!no_master_yet) master.close();
   } else if (!master.commit()) {
     return kMasterUnusable;
   }

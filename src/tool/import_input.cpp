@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tool/csv.h"
+#include "tool/csv_encoding.h"
 #include "tool/text_codec.h"
 
 namespace rlz::tool {
@@ -11,16 +12,10 @@ namespace {
 constexpr std::size_t kCsvFields = 4;
 constexpr std::size_t kRecordLength = sizeof(MasterRecord);
 
-bool is_header(const CsvRecord& record) {
-  return record.fields == std::vector<std::string>{"code", "name", "symbol", "rate"};
-}
-
-std::string encoding_fault(std::string_view raw) {
-  if (utf8_of_cp932(raw)) {
-    return "UTF-8 ではありません（CP932（シフトJIS）で書かれているようです。UTF-8 で保存し直すか、"
-           "iconv -f CP932 -t UTF-8 で変換してください）";
-  }
-  return "UTF-8 の文字として読めません";
+// The export's header, or the one a Japanese office writes over the same columns.
+bool is_header(const std::vector<std::string>& fields) {
+  return fields == std::vector<std::string>{"code", "name", "symbol", "rate"} ||
+         fields == std::vector<std::string>{"コード", "名称", "記号", "税率"};
 }
 
 std::string too_many_records() {
@@ -60,6 +55,7 @@ class Gathering {
   }
 
   void fault_of_the_whole(std::string fault) { input_.whole_file_fault = std::move(fault); }
+  void hint(std::string hint) { input_.hint = std::move(hint); }
   [[nodiscard]] ImportInput result() && { return std::move(input_); }
 
  private:
@@ -68,17 +64,16 @@ class Gathering {
   std::size_t records_ = 0;
 };
 
-// Why a CSV record is no line of a master, or nothing with the record it makes.
-std::string check_csv_record(const CsvRecord& record, MasterRecord& built_record) {
-  if (record.cut) return record.error;
-  if (!is_utf8(record.raw)) return encoding_fault(record.raw);
+// Why a CSV record, its fields in UTF-8, is no line of a master, or nothing with the record it
+// makes.
+std::string check_csv_record(const CsvRecord& record, const std::vector<std::string>& fields,
+                             MasterRecord& built_record) {
   if (!record.error.empty()) return record.error;
-  if (record.fields.size() != kCsvFields) {
-    return "項目が4つ（code,name,symbol,rate）ではありません（" +
-           std::to_string(record.fields.size()) + " 個）";
+  if (fields.size() != kCsvFields) {
+    return "項目が4つ（code,name,symbol,rate）ではありません（" + std::to_string(fields.size()) +
+           " 個）";
   }
-  const TaxCategory category{record.fields[0], record.fields[1], record.fields[2],
-                             record.fields[3]};
+  const TaxCategory category{fields[0], fields[1], fields[2], fields[3]};
   const BuiltRecord built = record_of(category, MasterRecord{});
   std::string reason;
   for (const auto& fault : built.faults) reason += (reason.empty() ? "" : "。") + fault;
@@ -105,21 +100,27 @@ std::string size_fault(std::size_t size) {
 ImportInput read_csv_import(InputFile& input) {
   Gathering gathering("行目");
   CsvReader reader(input);
-  bool first = true;
+  std::optional<CsvEncoding> encoding;
+  bool misencoded = false;
   while (auto record = reader.next()) {
-    const bool header = first && is_header(*record);
-    first = false;
-    if (header) continue;
+    const bool first = !encoding;
+    if (first) encoding.emplace(reader.marked_utf8());
+    const auto fields = record->cut ? std::nullopt : encoding->decode(*record);
+    if (first && fields && is_header(*fields)) continue;
     if (!gathering.counted()) break;
     MasterRecord built{};
-    std::string reason = check_csv_record(*record, built);
+    std::string reason = record->cut ? record->error
+                         : fields    ? check_csv_record(*record, *fields, built)
+                                     : encoding->line_fault();
+    misencoded = misencoded || (!record->cut && !fields);
     if (reason.empty()) {
       gathering.take(record->line, built);
     } else {
       gathering.refuse(record->line, std::move(reason));
     }
   }
-  if (first) gathering.fault_of_the_whole("ファイルが空です");
+  if (!encoding) gathering.fault_of_the_whole("ファイルが空です");
+  if (misencoded) gathering.hint(encoding->hint(reader.marked_utf8()));
   return std::move(gathering).result();
 }
 

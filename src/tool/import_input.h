@@ -33,10 +33,12 @@ struct ImportInput {
   std::vector<BadLine> bad_lines;
   std::size_t bad_line_count = 0;
   std::string whole_file_fault;  // a fault of the file as a whole: nothing in it can be used
+  std::string hint;              // what to do about the bad lines, when one thing fixes them all
   std::string_view numbering;    // how a line's number reads: "行目" or "件目"
 };
 
-// CSV in UTF-8 (RFC 4180), with or without the header line code,name,symbol,rate.
+// CSV (RFC 4180) in UTF-8, with or without a byte order mark, or in CP932, with or without the
+// header line code,name,symbol,rate or コード,名称,記号,税率.
 [[nodiscard]] ImportInput read_csv_import(InputFile& input);
 // 50-byte records, CP932, as export --fixed writes them.
 [[nodiscard]] ImportInput read_fixed_import(InputFile& input);

@@ -42,11 +42,13 @@ std::unique_ptr<InputFile> InputFile::open(const std::optional<std::string>& nam
   return std::unique_ptr<InputFile>(new InputFile(file, true, *name));
 }
 
-void InputFile::skip_prefix(std::string_view prefix) {
-  if (position_ == filled_ && !refill()) return;
-  if (std::string_view(buffer_.get() + position_, filled_ - position_).starts_with(prefix)) {
-    position_ += prefix.size();
+bool InputFile::skip_prefix(std::string_view prefix) {
+  if (position_ == filled_ && !refill()) return false;
+  if (!std::string_view(buffer_.get() + position_, filled_ - position_).starts_with(prefix)) {
+    return false;
   }
+  position_ += prefix.size();
+  return true;
 }
 
 bool InputFile::refill() {

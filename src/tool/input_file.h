@@ -30,9 +30,10 @@ class InputFile {
     if (position_ == filled_ && !refill()) return EOF;
     return static_cast<unsigned char>(buffer_[position_]);
   }
-  // Takes `prefix` when the input goes on with it, else takes nothing. Only at the start, where
-  // the first read has filled the buffer with all the bytes there are up to its size.
-  void skip_prefix(std::string_view prefix);
+  // Takes `prefix` when the input goes on with it, else takes nothing; whether it took it. Only
+  // at the start, where the first read has filled the buffer with all the bytes there are up to
+  // its size.
+  bool skip_prefix(std::string_view prefix);
   [[nodiscard]] bool failed() const { return failed_; }
   // The size of a regular file, known before it is read; none for a pipe or a terminal.
   [[nodiscard]] std::optional<std::size_t> size() const { return size_; }

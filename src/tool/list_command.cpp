@@ -47,7 +47,9 @@ int run_list(const Invocation& invocation) {
   char name[] = "rlz630-master";
   char* argv[] = {name, nullptr};
   const QGuiApplication application(argc, argv);
-  const auto list = rate_list_pdf(categories, std::filesystem::absolute(master.path()));
+  // A master on the server has no local file: the list names it as the workstation's settings do.
+  const auto list = rate_list_pdf(
+      categories, master.on_server() ? "サーバー（PostgreSQL）の " + master.path() : master.path());
   if (!list) return kFileError;
   if (!write_output(*pdf, *list, master.local_path())) return kFileError;
   say("税率一覧表（" + std::to_string(categories.size()) + " 件）を " + *pdf + " に書きました。");

@@ -10,6 +10,7 @@
 #include "tool/commands.h"
 #include "tool/exit_status.h"
 #include "tool/master_location.h"
+#include "tool/menu_workdir.h"
 #include "tool/messages.h"
 #include "tool/process_guards.h"
 #include "tool/tool_version.h"
@@ -19,9 +20,12 @@ namespace {
 using namespace rlz::tool;
 
 void print_overview(std::ostream& out) {
-  out << "使い方: rlz630-master [--master PATH] COMMAND [OPTIONS] [ARGS]\n"
+  out << "使い方: rlz630-master [--workdir DIR | --site] [--master PATH] COMMAND [OPTIONS] [ARGS]\n"
          "税率マスタを画面の外で扱います。マスタは画面と同じく KKPATH.SET の\n"
-         "データディレクトリ（既定 DATA）の S0000ZR.DAT、または --master PATH です。\n\n"
+         "データディレクトリ（既定 DATA）の S0000ZR.DAT、または --master PATH です。\n"
+         "  --workdir DIR  DIR で実行します（画面の作業ディレクトリを指定するとき）。\n"
+         "  --site         メニューの画面と同じ作業ディレクトリ（/etc/xdg/rlz630/workdir の\n"
+         "                 1行目、なければ ~/.local/share/rlz630）で実行します。\n\n"
          "コマンド:\n";
   for (const Command& command : commands()) {
     out << "  " << command.name << std::string(10 - command.name.size(), ' ') << command.summary
@@ -64,6 +68,7 @@ std::optional<std::string> master_name(const std::optional<std::string>& given,
 int run(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   std::optional<std::string> master;
+  std::optional<std::string> workdir;
   std::size_t next = 0;
   for (; next < words.size() && words[next].starts_with("-"); ++next) {
     const std::string& word = words[next];
@@ -79,6 +84,11 @@ int run(int argc, char** argv) {
       master = word.substr(std::string_view("--master=").size());
     } else if (word == "--master" && next + 1 < words.size()) {
       master = words[++next];
+    } else if (word == "--workdir" && next + 1 < words.size()) {
+      workdir = words[++next];
+    } else if (word == "--site") {
+      workdir = menu_working_directory();
+      if (!workdir) return usage_error("HOME がないため、画面の作業ディレクトリが分かりません。", "");
     } else {
       return usage_error("知らないオプションです: " + word, "");
     }
@@ -109,6 +119,7 @@ int run(int argc, char** argv) {
   rlz::lang::Runtime runtime;
   runtime.start();
   if (runtime.initialise(rlz::lang::OptionBlock{}) != 0) return kUsageError;
+  if (workdir && !enter_working_directory(*workdir)) return kMasterUnusable;
   const auto name = master_name(master, runtime);
   if (!name) return kMasterUnusable;
   return command->run(Invocation{std::move(parsed.line), *name});

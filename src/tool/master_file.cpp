@@ -1,12 +1,16 @@
 #include "tool/master_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/files/file_name.h"
 #include "platform/lang/decimal_field.h"
 #include "platform/lang/runtime_messages.h"
+#include "tool/menu_workdir.h"
 #include "tool/messages.h"
 
 namespace rlz::tool {
@@ -25,16 +29,43 @@ enum Status : long {
   kLocked = 93,
 };
 
+constexpr std::string_view kReading = "読み込み";
+
+// A local master's path from the root, so that a message says where it is whatever directory
+// the reader of the message is in; a server master's name as it is.
+std::string full_path_of(const std::string& name) {
+  if (files::names_server_file(name)) return name;
+  const std::string path = files::host_path_of(name).value_or(name);
+  std::error_code no_directory;  // the current directory removed: the path as it was given
+  const auto full = std::filesystem::absolute(path, no_directory);
+  return no_directory ? path : full.lexically_normal().string();
+}
+
+// The menu's window works in a directory of its own, not in the one the tool was started in.
+std::string where_the_window_keeps_it() {
+  const std::string check = "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。";
+  const auto menu = menu_working_directory();
+  if (!menu) return check;
+  return check + "メニューから開く画面の作業ディレクトリは " + *menu +
+         " です（/etc/xdg/rlz630/workdir の1行目、なければ ~/.local/share/rlz630）。そこで実行するか、"
+         "--site か --workdir " + *menu + " を付けてください。";
+}
+
 }  // namespace
 
 MasterFile::MasterFile(std::string name)
-    : name_(std::move(name)), path_(files::host_path_of(name_).value_or(name_)) {}
+    : name_(std::move(name)), path_(full_path_of(name_)) {}
 
 bool MasterFile::on_server() const { return files::names_server_file(name_); }
 
 std::optional<std::string> MasterFile::local_path() const {
   if (on_server()) return std::nullopt;
   return path_;
+}
+
+bool MasterFile::missing() const {
+  std::error_code ignored;
+  return !on_server() && !std::filesystem::exists(std::filesystem::symlink_status(path_, ignored));
 }
 
 bool MasterFile::refuse_on_server(std::string_view work) const {
@@ -61,12 +92,19 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
                 "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");
       break;
     case kDoesNotExist:
-      say_error("マスタ " + path_ + " がありません。",
-                "KKPATH.SET の1行目のデータディレクトリか --master の指定を確かめてください。");
+      say_error("マスタ " + path_ + " がありません。", where_the_window_keeps_it());
       break;
     case kNoPermission:
-      say_error("マスタ " + path_ + " を読み書きする権限がありません。",
-                "ファイルとディレクトリの権限を確かめてください。");
+      if (operation == kReading) {
+        // Reading needs no right to write, except where SQLite must write the log's index.
+        say_error("マスタ " + path_ + " を読めません。",
+                  "ファイルとディレクトリの読み取り権限を確かめてください。マスタの横にログ（-wal）"
+                  "だけがあり索引（-shm）がないときは、SQLite は索引を書かずには読めません。画面で"
+                  "一度開くか、ディレクトリに書ける利用者が実行してください。");
+      } else {
+        say_error("マスタ " + path_ + " を読み書きする権限がありません。",
+                  "ファイルとディレクトリの権限を確かめてください。");
+      }
       break;
     case kNotOurs:
       say_error(path_ + " は税率マスタではないか、壊れています。",
@@ -93,11 +131,14 @@ bool MasterFile::succeeded(Condition condition, std::string_view operation) {
 bool MasterFile::open(Mode mode) {
   auto& file = master_.zr_f;
   if (mode == Mode::kRead) {
-    return succeeded(file.open(OpenMode::kInput, name_, OnFailure::kReturn), "読み込み");
+    return succeeded(file.open(OpenMode::kInput, name_, OnFailure::kReturn), kReading);
   }
   Condition opened = file.open(OpenMode::kInputOutput, name_, OnFailure::kReturn);
   // A missing master is made empty, as the window makes it.
   if (mode == Mode::kChangeCreating && lang::value_of(master_.zr_status) == kDoesNotExist) {
+    // The data directory too, as the launcher makes DATA/ for the window; only its last part,
+    // so that a share that is not mounted is not replaced by an empty directory.
+    if (!on_server()) ::mkdir(files::directory_of(path_).c_str(), 0777);
     if (!succeeded(file.open(OpenMode::kOutput, name_, OnFailure::kReturn), "作成")) return false;
     if (!succeeded(file.close(OnFailure::kReturn), "作成")) return false;
     opened = file.open(OpenMode::kInputOutput, name_, OnFailure::kReturn);
@@ -110,7 +151,7 @@ bool MasterFile::read_all(std::vector<MasterRecord>& records) {
   master_.zr_rec.bytes.fill('\0');  // below every key
   const Condition started = file.start(StartRelation::kNotLess, OnFailure::kReturn);
   if (started == Condition::kInvalidKey) return true;  // empty
-  if (!succeeded(started, "読み込み")) return false;
+  if (!succeeded(started, kReading)) return false;
   for (;;) {
     const Condition read = file.read_next(OnFailure::kReturn);
     if (read == Condition::kAtEnd) return true;
@@ -131,7 +172,7 @@ MasterFile::Lookup MasterFile::read(std::string_view code, MasterRecord& record)
   std::copy(code.begin(), code.end(), master_.zr_rec.bytes.begin());
   const Condition read = master_.zr_f.read_key(OnFailure::kReturn);
   if (read == Condition::kInvalidKey) return Lookup::kMissing;
-  if (!succeeded(read, "読み込み")) return Lookup::kFailed;
+  if (!succeeded(read, kReading)) return Lookup::kFailed;
   record = master_.zr_rec.bytes;
   return Lookup::kFound;
 }

@@ -30,6 +30,8 @@ class MasterFile {
   [[nodiscard]] bool on_server() const;
   // The master's file on this machine; none for a master on the server.
   [[nodiscard]] std::optional<std::string> local_path() const;
+  // Whether no file lies under a local master's name yet (never for a master on the server).
+  [[nodiscard]] bool missing() const;
   // Says that `work` is done on the server's own side for a server master; false then.
   [[nodiscard]] bool refuse_on_server(std::string_view work) const;
 

@@ -119,7 +119,7 @@ echo "a double-click on 更新 stored the change once"
   timeout 20 tail --pid="$failed_app" -f /dev/null || { echo "the box did not close on Return" >&2; exit 1; }
   wait "$failed_app" || status=$?
   [ "$status" = 39 ] || { echo "rlz630 on a foreign master ended with $status, not 39" >&2; exit 1; }
-  words="ファイル DATA/S0000ZR.DAT を開けませんでした。"
+  words="ファイル $PWD/DATA/S0000ZR.DAT を開けませんでした。"
   grep -qF "RLZ630: $words" stderr.txt || { echo "standard error does not say why:" >&2; cat stderr.txt >&2; exit 1; }
   grep -qF "status 39" stderr.txt || { echo "standard error lacks the status" >&2; exit 1; }
   grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} [+-][0-9]{4} \[$failed_app\] $words .*status 39" \

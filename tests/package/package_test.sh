@@ -88,7 +88,9 @@ rlz630-master import --|--dry-run --fixed --help --master --replace
 rlz630-master import m|master.csv 
 rlz630-master list --pdf |master.csv 
 rlz630-master history --code |
-rlz630-master --|--help --master --version 
+rlz630-master --|--help --master --site --version --workdir 
+rlz630-master export --|--excel --fixed --help --master --sjis 
+rlz630-master --workdir d|
 EOF
 
 # Every installed program has a manual page where man looks for it, and the page reads cleanly.

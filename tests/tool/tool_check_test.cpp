@@ -67,6 +67,10 @@ TEST_F(ToolCheck, RefusesADamagedMasterWithoutTouchingIt) {
   const ToolRun run = check();
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("税率マスタではないか、壊れています"), std::string::npos) << run.err;
+  // Nor leaving a log or an index of its own beside it.
+  for (const char* companion : {"-wal", "-shm"}) {
+    EXPECT_FALSE(std::filesystem::exists(kMasterPath.string() + companion)) << companion;
+  }
 }
 
 }  // namespace

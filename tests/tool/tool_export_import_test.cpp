@@ -67,10 +67,7 @@ TEST_P(ToolRefusedImport, SaysWhichLineIsBadAndWhyAndStoresNothing) {
 INSTANTIATE_TEST_SUITE_P(
     BadInput, ToolRefusedImport,
     ::testing::Values(
-        RefusedImport{"Cp932Csv",
-                      kHeader + cp932("0201,課税,課,10\r\n"),
-                      {},
-                      "2行目: UTF-8 ではありません（CP932"},
+        RefusedImport{"NeitherUtf8NorCp932", "0201,\xFF\xFE,x,1\n", {}, "1行目: "},
         RefusedImport{"EmptyFile", "", {}, "ファイルが空です"},
         RefusedImport{
             "UnclosedQuote", "0201,\"abc,x,1\n", {}, "1行目: 引用符 \" が閉じられていません"},

@@ -1,6 +1,7 @@
 #include "tool/tool_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,10 @@ void set_up_surroundings(const ToolSurroundings& surroundings) {
     if (bytes < 0) continue;
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     ::setrlimit(resource, &limit);
+  }
+  if (surroundings.user) {
+    const auto [uid, gid] = *surroundings.user;
+    if (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
   }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,8 @@ struct ToolSurroundings {
   enum class Output { kCaptured, kFullDevice, kClosed } output = Output::kCaptured;
   long file_size_limit = -1;     // bytes; none when negative
   long address_space_limit = -1;  // bytes; none when negative
+  // The user and group the run has, when not the test's own (which must then be root).
+  std::optional<std::pair<uid_t, gid_t>> user = std::nullopt;
 };
 
 // Runs rlz630-master in the current directory with `arguments`, `input` on its standard input;

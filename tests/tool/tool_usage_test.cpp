@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"backup"}, 2, "", "引数が足りません"},
         UsageCase{{"list"}, 2, "", "--pdf FILE が要ります"},
         UsageCase{{"list", "--pdf"}, 2, "", "--pdf には値が要ります"},
-        UsageCase{{"export"}, 3, "", "マスタ DATA/S0000ZR.DAT がありません"},
+        UsageCase{{"export"}, 3, "", "/DATA/S0000ZR.DAT がありません"},
         UsageCase{
-            {"--master", "elsewhere/M.DAT", "check"}, 3, "", "マスタ elsewhere/M.DAT がありません"},
-        UsageCase{{"check", "--master=x.DAT"}, 3, "", "マスタ x.DAT がありません"},
+            {"--master", "elsewhere/M.DAT", "check"}, 3, "", "/elsewhere/M.DAT がありません"},
+        UsageCase{{"check", "--master=x.DAT"}, 3, "", "/x.DAT がありません"},
         UsageCase{{"history", "--help"}, 0, "--since", ""},
         UsageCase{{"undo"}, 2, "", "引数が足りません"},
         UsageCase{{"--master", "DATA\\S0000ZR.DAT,BTRV    ", "backup", "x.DAT"},

@@ -13,7 +13,9 @@
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_sync.h"
+#include "platform/files/group_sharing.h"
 #include "platform/files/open_mark.h"
+#include "platform/files/reading_connection.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
 
@@ -38,7 +40,9 @@ Outcome claim(const std::string& target) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return system_failure(FileStatus::kIoError, errno);
   ::close(fd);
-  return {};
+  Outcome outcome = share_with_directory_group(target);
+  if (!outcome.ok()) ::unlink(target.c_str());
+  return outcome;
 }
 
 Outcome copy_pages(sqlite3* source, sqlite3* target) {
@@ -60,7 +64,7 @@ Outcome copy_pages(sqlite3* source, sqlite3* target) {
 
 Outcome copy_into_claimed(const std::string& source, const std::string& target) {
   Connection from;
-  Outcome outcome = open_connection(source, SQLITE_OPEN_READONLY, from);
+  Outcome outcome = open_for_reading(source, 0, from);
   if (!outcome.ok()) return outcome;
   Connection to;
   outcome = open_connection(target, SQLITE_OPEN_READWRITE, to);

@@ -4,7 +4,7 @@
 #include "platform/files/indexed_probe.h"
 #include "platform/files/indexed_schema.h"
 #include "platform/files/server/server_history.h"
-#include "platform/files/sqlite_connection.h"
+#include "platform/files/reading_connection.h"
 #include "platform/files/sqlite_errors.h"
 #include "platform/files/sqlite_statement.h"
 
@@ -24,7 +24,7 @@ Outcome read_local_change_history(const std::string& path, const RecordLayout& l
   Outcome outcome = probe_indexed_file(path, false);
   if (!outcome.ok()) return outcome;
   Connection connection;
-  outcome = open_connection(path, SQLITE_OPEN_READONLY, connection);
+  outcome = open_for_reading(path, 0, connection);
   if (outcome.ok()) outcome = verify_schema(connection.get(), layout);
   bool present = false;
   if (outcome.ok()) outcome = has_history(connection.get(), present);

@@ -7,6 +7,7 @@
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_sync.h"
+#include "platform/files/group_sharing.h"
 #include "platform/files/indexed_schema.h"
 #include "platform/files/sqlite_connection.h"
 #include "platform/files/sqlite_errors.h"
@@ -44,6 +45,7 @@ Outcome create_indexed_file(const std::string& path, const RecordLayout& layout)
   const std::string draft = path + ".new" + std::to_string(::getpid());
   ::unlink(draft.c_str());  // a leftover of an earlier attempt of a process with our id
   Outcome outcome = build_empty_file(draft, layout);
+  if (outcome.ok()) outcome = share_with_directory_group(draft);
   if (outcome.ok() && ::link(draft.c_str(), path.c_str()) != 0 && errno != EEXIST) {
     outcome = system_failure(FileStatus::kIoError, errno);
   }

@@ -11,6 +11,7 @@
 #include "platform/files/indexed_creation.h"
 #include "platform/files/indexed_probe.h"
 #include "platform/files/indexed_schema.h"
+#include "platform/files/reading_connection.h"
 #include "platform/files/sqlite_errors.h"
 
 namespace rlz::files {
@@ -89,8 +90,10 @@ Outcome SqliteStore::open_file() {
 
 Outcome SqliteStore::connect() {
   // Never SQLITE_OPEN_CREATE: only create_indexed_file() makes a file.
-  const int access = mode_ == OpenMode::kInput ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  Outcome outcome = open_connection(path_, access | SQLITE_OPEN_NOMUTEX, connection_);
+  Outcome outcome =
+      mode_ == OpenMode::kInput
+          ? open_for_reading(path_, SQLITE_OPEN_NOMUTEX, connection_)
+          : open_connection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, connection_);
   if (!outcome.ok()) return outcome;
   if (mode_ != OpenMode::kInput && sqlite3_db_readonly(connection_.get(), "main") == 1) {
     return {FileStatus::kNoPermission, "SQLite could open the file for reading only"};

@@ -119,4 +119,13 @@ void show_opening_failure(const QString& title, const lang::RuntimeMessage& fail
   box.exec();
 }
 
+void show_start_failure(const lang::RuntimeMessage& failure) {
+  // The runtime's own words say what is wrong and what to do; the technical line adds nothing.
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("RLZ630"),
+                  QString::fromStdString(failure.detail) + '\n' + RuntimeMessageText::not_started(),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 }  // namespace rlz::forms

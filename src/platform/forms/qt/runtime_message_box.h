@@ -16,4 +16,9 @@ void show_runtime_message(QWidget& form, const lang::RuntimeMessage& message);
 // Says why the form closed while it was opening, and waits until the operator has read it.
 void show_opening_failure(const QString& title, const lang::RuntimeMessage& failure);
 
+// Says why the program could not start (its settings could not be used) before there is any
+// form, and waits until the operator has read it: a window started from the menu has no
+// terminal to say it on.
+void show_start_failure(const lang::RuntimeMessage& failure);
+
 }  // namespace rlz::forms

@@ -33,6 +33,8 @@ QString RuntimeMessageText::details(const RuntimeMessage& message) {
 
 QString RuntimeMessageText::window_closes() { return tr("The window closes."); }
 
+QString RuntimeMessageText::not_started() { return tr("The program does not start."); }
+
 QString RuntimeMessageText::not_shown(int count) {
   const std::filesystem::path log = lang::message_log_path();
   if (log.empty())

@@ -19,6 +19,8 @@ class RuntimeMessageText {
   static QString details(const lang::RuntimeMessage& message);
   // Said when the window closes because its file could not be opened.
   static QString window_closes();
+  // Said when the program ends before its window opened.
+  static QString not_started();
   // Said below the messages that a box gathered but does not show.
   static QString not_shown(int count);
 

@@ -11,6 +11,10 @@
         <source>The window closes.</source>
         <translation>ウィンドウを閉じます。</translation>
     </message>
+    <message>
+        <source>The program does not start.</source>
+        <translation>プログラムを起動しません。</translation>
+    </message>
     <message numerus="yes">
         <source>%n more message(s) not shown; all went to standard error.</source>
         <translation>
