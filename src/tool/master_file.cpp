@@ -32,10 +32,10 @@ enum Status : long {
 constexpr std::string_view kReading = "読み込み";
 
 // A local master's path from the root, so that a message says where it is whatever directory
-// the reader of the message is in; a server master's name as it is.
+// the reader of the message is in; a server master's name as the operator wrote it.
 std::string full_path_of(const std::string& name) {
-  if (files::names_server_file(name)) return name;
   const std::string path = files::host_path_of(name).value_or(name);
+  if (files::names_server_file(name)) return path;
   std::error_code no_directory;  // the current directory removed: the path as it was given
   const auto full = std::filesystem::absolute(path, no_directory);
   return no_directory ? path : full.lexically_normal().string();

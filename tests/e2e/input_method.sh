@@ -23,9 +23,10 @@ if [ "${1:-}" != --as-operator ]; then
   install -m 0644 "$(dirname "$0")/at_spi_names.py" "$work/"
   mkdir -p "$screenshots"
   if [ "$(id -u)" = 0 ]; then
-    id "$operator" >/dev/null 2>&1 ||
+    # Other tests make accounts at the same time; useradd takes one at a time.
+    flock /tmp/rlz630-test-accounts.lock sh -c 'id "$1" >/dev/null 2>&1 ||
       useradd --system --user-group --no-create-home --home-dir /nonexistent \
-        --shell /usr/sbin/nologin "$operator"
+        --shell /usr/sbin/nologin "$1"' sh "$operator"
     chown -R "$operator:" "$work"
     status=0
     runuser -u "$operator" -- "$work/input_method.sh" --as-operator "$work" || status=$?

@@ -1,7 +1,9 @@
 // A master in a site directory that an administrator shared with a group, and readers who may
 // only read it: real users, as an office has them, on one master through the window's record
 // manager and through the tool.
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kGroup = "rlz630kaikei";
+// Held while this test's accounts exist: the tests run as parallel processes, and other tests make
+// accounts of their own, which useradd does not allow at the same moment.
+constexpr const char* kAccountsLock = "/tmp/rlz630-test-accounts.lock";
 // Two clerks of the group, and an auditor outside it who may only read.
 const std::array<std::string, 3> kUsers = {"rlz630sato", "rlz630suzuki", "rlz630kansa"};
 
@@ -107,6 +112,9 @@ class SharedSite : public ::testing::Test {
     if (::geteuid() != 0) {
       GTEST_SKIP() << "two users of one group are made with useradd, which needs root";
     }
+    accounts_lock_ = ::open(kAccountsLock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(accounts_lock_, 0);
+    ASSERT_EQ(::flock(accounts_lock_, LOCK_EX), 0);
     remove_accounts();  // left by a run that was killed
     ASSERT_TRUE(run_quietly("groupadd " + kGroup));
     ASSERT_TRUE(run_quietly("useradd -M -N -g " + kGroup + " " + kUsers[0]));
@@ -123,6 +131,7 @@ class SharedSite : public ::testing::Test {
 
   void TearDown() override {
     if (::geteuid() == 0) remove_accounts();
+    if (accounts_lock_ >= 0) ::close(accounts_lock_);
   }
 
   ToolRun tool_as(const Account& account, const std::vector<std::string>& arguments,
@@ -146,6 +155,7 @@ class SharedSite : public ::testing::Test {
   ScratchDirectory scratch_;
   std::array<Account, 3> accounts_{};
   gid_t group_ = 0;
+  int accounts_lock_ = -1;
   const std::string csv_ = "code,name,symbol,rate\r\n0001,A,,0.50\r\n";
 };
 
