@@ -154,16 +154,7 @@ Outcome SqliteStore::prepare_statements() {
       {&erase_, "DELETE FROM records WHERE key = ?1"},
   };
   for (std::size_t i = 0; i < find_.size(); ++i) statements.emplace_back(&find_[i], kFindSql[i]);
-  if (mode_ != OpenMode::kInput) {
-    // Numbered explicitly: after the largest number there can be, SQLite would pick one at
-    // random. Where the last one cannot grow, the addition overflows into a real number, which
-    // no change number can be, and the insert fails.
-    statements.emplace_back(&history_,
-                            "INSERT INTO history(change, at, user, host, program, key, before, "
-                            "after) SELECT coalesce(max(change), 0) + 1, "
-                            "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
-                            "?1, ?2, ?3, ?4, ?5, ?6 FROM history");
-  }
+  if (mode_ != OpenMode::kInput) statements.emplace_back(&history_, kRecordChange);
   for (const auto& [statement, sql] : statements) {
     const int result = statement->prepare(connection_.get(), sql);
     if (result != SQLITE_OK) return failure(result);
@@ -249,14 +240,14 @@ Outcome SqliteStore::still_as_read() {
 }
 
 Outcome SqliteStore::end_event() {
-  const bool held = held_ != Hold::kNothing;
+  const bool wrote = held_ == Hold::kWriteLock;
   refusal_ = {};
   reads_.clear();
   held_ = Hold::kNothing;
   const Outcome outcome = finish_transaction();
   // The event's own commit may have restarted the log or copied it into the file: the next
-  // event must not take that for another program's change.
-  if (held) static_cast<void>(watch_.check(connection_.get(), path_));
+  // event must not take that for another program's change. A read changes neither.
+  if (wrote) static_cast<void>(watch_.check(connection_.get(), path_));
   return outcome;
 }
 
