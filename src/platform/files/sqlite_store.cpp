@@ -27,6 +27,8 @@ constexpr const char* kWorkingCacheSql = "PRAGMA cache_size = -2000";
 // The integrity check reads every page once and needs only the few on its path in memory.
 // With the working cache it would keep the whole file there from the first moment on.
 constexpr const char* kCheckingCacheSql = "PRAGMA cache_size = 16";
+// How the integrity check reports a record that breaks its table's rule.
+constexpr std::string_view kRuleBroken = "CHECK constraint failed";
 
 // By StartRelation: the nearest key on the relation's side, that side's nearest first.
 constexpr std::array<std::string_view, 5> kFindSql = {
@@ -103,9 +105,29 @@ Outcome SqliteStore::connect() {
 Outcome SqliteStore::check_integrity() {
   Outcome outcome = execute(kCheckingCacheSql);
   if (outcome.ok()) outcome = run_quick_check();
-  if (outcome.ok()) outcome = check_keys();
+  // The integrity check holds every record to the table's own rule, which a table made by an
+  // earlier version lacks; a record that breaks the rule is named by the key check.
+  bool ruled = false;
+  if (outcome.ok()) outcome = records_carry_the_rule(ruled);
+  if ((outcome.ok() && !ruled) || outcome.detail.starts_with(kRuleBroken)) {
+    Outcome keys = check_keys();
+    if (!keys.ok() || outcome.ok()) outcome = std::move(keys);
+  }
   if (outcome.ok()) outcome = execute(kWorkingCacheSql);
   return outcome;
+}
+
+Outcome SqliteStore::records_carry_the_rule(bool& ruled) {
+  Statement query;
+  int result =
+      query.prepare(connection_.get(), "SELECT sql FROM sqlite_schema WHERE name = 'records'");
+  if (result != SQLITE_OK) return failure(result);
+  Statement::Run run(query);
+  result = run.step();
+  if (result != SQLITE_ROW) return failure(result);
+  const auto sql = run.column(0);
+  ruled = std::string_view(sql.data(), sql.size()) == create_table_sql(layout_);
+  return {};
 }
 
 Outcome SqliteStore::run_quick_check() {
