@@ -41,14 +41,17 @@ def main(program_json, files_json):
         results.append(show("1a", event, program[f"BM_Entry{event}"], program[f"BM_Direct{event}"], 1.5))
     print("Bar 1: the file operations vs raw SQLite doing the same (one event each)")
     for operation in ["ReadByKey", "StartGreaterReadNext", "StartLessReadPrevious", "RewriteEvent"]:
-        results.append(show("1b", operation, files[f"BM_{operation}_Ours"], files[f"BM_{operation}_Raw"], 1.5))
+        results.append(show("1b", operation, files[f"BM_{operation}_Ours"], files[f"BM_{operation}_Raw"], 1.2))
     print("Bar 2: read-side operations inside an event vs a std::map of the same records (CPU)")
     for operation in ["ReadByKey", "StartGreaterReadNext", "StartLessReadPrevious"]:
         results.append(show("2", operation, files[f"BM_{operation}InEvent_Ours"], files[f"BM_{operation}_Map"],
                             8, unit="ns", kind="cpu"))
     print("Bar 3: durable writes")
-    results.append(show("3", "bulk creation of 300 vs 300 raw inserts", program["BM_EntryBulkCreation"],
-                        program["BM_RawBulkCreation"], 2, unit="ms"))
+    results.append(show("3", "bulk creation of 300 vs raw inserts + history", program["BM_EntryBulkCreation"],
+                        program["BM_RawBulkCreation"], 1.5, unit="ms"))
+    # For reference, no bar: the inserts alone, without the history rows the program must write.
+    show("(3)", "bulk creation of 300 vs 300 raw inserts only", program["BM_EntryBulkCreation"],
+         program["BM_RawInserts"], float("inf"), unit="ms")
     # A WAL checkpoint now and then adds a sync to the event that triggers it.
     syncs = files["BM_RewriteEvent_Ours"]["syncs"]
     print(f"  3   syncs of one update event: {syncs:.3f} (bar 1)  {'ok' if syncs < 1.05 else 'OVER'}")

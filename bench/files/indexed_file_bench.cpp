@@ -189,6 +189,7 @@ void BM_Write300InOneEvent_Raw(benchmark::State& state) {
     for (int i = 0; i < kBulkWrites; ++i) {
       const Record record = record_of(bulk_code(i), 'B');
       benchmark::DoNotOptimize(raw.insert(key_of(record), record));
+      benchmark::DoNotOptimize(raw.record_change(key_of(record), {}, record));
     }
     raw.commit();
   }
@@ -219,8 +220,10 @@ void BM_RewriteEvent_Raw(benchmark::State& state) {
     area = record_of(code_at(i), ' ');
     raw.begin();
     raw.read_key(key_of(area), area);
+    const Record before = area;
     area[10] = static_cast<char>('A' + i++ % 26);
     benchmark::DoNotOptimize(raw.update(key_of(area), area));
+    benchmark::DoNotOptimize(raw.record_change(key_of(area), before, area));
     raw.commit();
   }
 }

@@ -22,6 +22,7 @@ RawMaster::RawMaster(const std::string& path) {
   insert_ = prepare("INSERT INTO records(key, record) VALUES(?1, ?2)");
   update_ = prepare("UPDATE records SET record = ?2 WHERE key = ?1");
   erase_ = prepare("DELETE FROM records WHERE key = ?1");
+  history_ = prepare(std::string(kRecordChange).c_str());
   quick_check_ = prepare("PRAGMA quick_check(1)");
   const std::string key_check =
       "SELECT hex(key) FROM records WHERE NOT (" + record_rule({50, 0, 4}) + ") LIMIT 1";
@@ -30,7 +31,7 @@ RawMaster::RawMaster(const std::string& path) {
 
 RawMaster::~RawMaster() {
   for (auto* statement : {begin_, commit_, equal_, after_, before_, insert_, update_, erase_,
-                          quick_check_, key_check_}) {
+                          history_, quick_check_, key_check_}) {
     sqlite3_finalize(statement);
   }
   sqlite3_close_v2(connection_);
@@ -94,5 +95,28 @@ bool RawMaster::update(std::span<const char> key, std::span<const char> record) 
   return change(update_, key, record);
 }
 bool RawMaster::erase(std::span<const char> key) { return change(erase_, key, {}); }
+
+bool RawMaster::record_change(std::span<const char> key, std::span<const char> before,
+                              std::span<const char> after) {
+  // As the program names itself: who, on which machine, with which program.
+  static constexpr std::string_view kUser = "operator";
+  static constexpr std::string_view kHost = "workstation";
+  static constexpr std::string_view kProgram = "RLZ630";
+  for (const auto& [column, text] : {std::pair{1, kUser}, {2, kHost}, {3, kProgram}}) {
+    sqlite3_bind_text(history_, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+  int column = 4;
+  for (const auto image : {key, before, after}) {
+    if (image.empty()) {
+      sqlite3_bind_null(history_, column++);
+    } else {
+      sqlite3_bind_blob(history_, column++, image.data(), static_cast<int>(image.size()),
+                        SQLITE_STATIC);
+    }
+  }
+  const bool done = sqlite3_step(history_) == SQLITE_DONE;
+  sqlite3_reset(history_);
+  return done;
+}
 
 }  // namespace rlz::files::bench

@@ -25,6 +25,9 @@ class RawMaster {
   bool insert(std::span<const char> key, std::span<const char> record);
   bool update(std::span<const char> key, std::span<const char> record);
   bool erase(std::span<const char> key);
+  // The history row the indexed file writes beside each change (an empty image for none).
+  bool record_change(std::span<const char> key, std::span<const char> before,
+                     std::span<const char> after);
   void quick_check();
   // The check at open that every key is the key bytes of a 50-byte record.
   void key_check();
@@ -44,6 +47,7 @@ class RawMaster {
   sqlite3_stmt* insert_;
   sqlite3_stmt* update_;
   sqlite3_stmt* erase_;
+  sqlite3_stmt* history_;
   sqlite3_stmt* quick_check_;
   sqlite3_stmt* key_check_;
 };

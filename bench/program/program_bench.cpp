@@ -213,7 +213,9 @@ void BM_EntryBulkCreationBeside(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(codes.size()));
 }
 
-// The same 300 inserts straight on SQLite, in one transaction, on the same master.
+// The same 300 inserts straight on SQLite, in one transaction, on the same master: with their
+// history rows, as the program writes them, and without.
+template <bool WithHistory>
 void BM_RawBulkCreation(benchmark::State& state) {
   OpenProgram open;
   files::bench::RawMaster raw(testing::kMasterPath.string());
@@ -228,7 +230,9 @@ void BM_RawBulkCreation(benchmark::State& state) {
     raw.begin();
     for (int code : codes) {
       const std::string record = testing::master_record(code_text(code), "NAME", "00500", "S");
-      raw.insert(std::string_view(record).substr(0, 4), record);
+      const std::string_view key = std::string_view(record).substr(0, 4);
+      raw.insert(key, record);
+      if constexpr (WithHistory) raw.record_change(key, {}, record);
     }
     raw.commit();
     state.counters["syncs"] = static_cast<double>(files::bench::sync_count() - syncs_before);
@@ -247,7 +251,8 @@ BENCHMARK(BM_Delete<true>)->Name("BM_EntryDelete");
 BENCHMARK(BM_Delete<false>)->Name("BM_DirectDelete");
 BENCHMARK(BM_BulkCreation<true>)->Name("BM_EntryBulkCreation");
 BENCHMARK(BM_BulkCreation<false>)->Name("BM_DirectBulkCreation");
-BENCHMARK(BM_RawBulkCreation);
+BENCHMARK(BM_RawBulkCreation<true>)->Name("BM_RawBulkCreation");
+BENCHMARK(BM_RawBulkCreation<false>)->Name("BM_RawInserts");
 BENCHMARK(BM_EntryWalkForwards)->Arg(300)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntryBulkCreationBeside)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -24,9 +24,12 @@ std::string text_of(const Command& command) {
 // Runs `command` and throws unless it succeeded.
 ProcessRun run_successfully(const Command& command, const std::string& what) {
   const ProcessRun run = run_process(command);
-  if (!run.succeeded())
-    throw RunFailed("`" + text_of(command) + "` " + run.ending() + " (" + what + ")");
-  return run;
+  if (run.succeeded()) return run;
+  // Appended piece by piece: g++ 12 at -O3 takes the chain of + for an overlapping copy.
+  std::string message = "`";
+  message.append(text_of(command)).append("` ").append(run.ending());
+  message.append(" (").append(what).append(")");
+  throw RunFailed(message);
 }
 
 }  // namespace

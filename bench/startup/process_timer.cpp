@@ -1,12 +1,13 @@
 // Times whole processes: runs a command a number of times and reports the median wall time, CPU
 // time and peak resident memory of its runs; given a second command, runs the two in turns and
-// sets the first against the second with their ratio. The bar judges wall time and memory; CPU
+// sets the first against the second with their ratio. The bars judge wall time and memory; CPU
 // time is shown beside them because, on a machine that others load, it is the steadier figure.
 //
 //   process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND] [--bar RATIO]
-//                 COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]
+//                 [--memory-bar RATIO] COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]
 //
-// With --bar, each ratio is judged against it. Exits 1 when a run does not succeed, 2 on a wrong
+// With --bar, the time ratio is judged against it, and the memory ratio too unless --memory-bar
+// sets its own. Exits 1 when a run does not succeed, 2 on a wrong
 // call, 3 when a ratio is over the bar.
 
 #include <algorithm>
@@ -34,6 +35,7 @@ constexpr int kOverTheBar = 3;
 struct Call {
   rlz::bench::TimingPlan plan;
   std::optional<double> bar;  // the highest ratio allowed
+  std::optional<double> memory_bar;
   std::vector<Command> commands;
 };
 
@@ -57,6 +59,8 @@ bool set_option(Call& call, std::string_view option, std::string_view value) {
     call.plan.prepare = value;
   } else if (option == "--bar" && ratio > 0.0) {
     call.bar = ratio;
+  } else if (option == "--memory-bar" && ratio > 0.0) {
+    call.memory_bar = ratio;
   } else {
     return false;
   }
@@ -91,18 +95,18 @@ void print_figure(const char* what, const char* unit, const std::vector<double>&
 }
 
 // Answers whether the ratio is within the bar, if there is one.
-bool print_ratio(const Call& call, const char* what, const std::vector<double>& first,
+bool print_ratio(std::optional<double> bar, const char* what, const std::vector<double>& first,
                  const std::vector<double>& second) {
   const double first_median = median(first);
   const double second_median = median(second);
   const double ratio = first_median / second_median;
   std::printf("%-20s %16.1f %16.1f %8.2f", what, first_median, second_median, ratio);
-  if (!call.bar) {
+  if (!bar) {
     std::printf("\n");
     return true;
   }
-  const bool within = ratio <= *call.bar;
-  std::printf("  (bar %.2f) %s\n", *call.bar, within ? "ok" : "OVER");
+  const bool within = ratio <= *bar;
+  std::printf("  (bar %.2f) %s\n", *bar, within ? "ok" : "OVER");
   return within;
 }
 
@@ -118,9 +122,10 @@ bool print(const Call& call, const std::vector<Timings>& timings) {
   std::printf("\n%-20s %16.16s %16.16s %8s\n", "median", name_of(call.commands[0]).c_str(),
               name_of(call.commands[1]).c_str(), "ratio");
   const bool time_within =
-      print_ratio(call, "start-up (ms)", timings[0].wall_ms, timings[1].wall_ms);
-  const bool memory_within =
-      print_ratio(call, "peak memory (MiB)", timings[0].peak_rss_mib, timings[1].peak_rss_mib);
+      print_ratio(call.bar, "start-up (ms)", timings[0].wall_ms, timings[1].wall_ms);
+  const bool memory_within = print_ratio(call.memory_bar ? call.memory_bar : call.bar,
+                                         "peak memory (MiB)", timings[0].peak_rss_mib,
+                                         timings[1].peak_rss_mib);
   print_ratio({}, "CPU (ms)", timings[0].cpu_ms, timings[1].cpu_ms);
   return time_within && memory_within;
 }
@@ -132,7 +137,8 @@ int main(int argc, char** argv) {
   if (!call) {
     std::fputs(
         "usage: process_timer [--runs N] [--warm-up N] [--prepare SHELL-COMMAND] [--bar RATIO]\n"
-        "                     COMMAND [ARGUMENT...] [--vs COMMAND [ARGUMENT...]]\n",
+        "                     [--memory-bar RATIO] COMMAND [ARGUMENT...]\n"
+        "                     [--vs COMMAND [ARGUMENT...]]\n",
         stderr);
     return kWrongCall;
   }

@@ -27,6 +27,15 @@ inline constexpr std::string_view kCreateHistory =
     "CREATE TABLE history(change INTEGER PRIMARY KEY, at TEXT NOT NULL, user TEXT NOT NULL, "
     "host TEXT NOT NULL, program TEXT NOT NULL, key BLOB NOT NULL, before BLOB, after BLOB)";
 
+// One row of the history: ?1 user, ?2 host, ?3 program, ?4 key, ?5 before, ?6 after. Numbered
+// explicitly: after the largest number there can be, SQLite would pick one at random. Where the
+// last one cannot grow, the addition overflows into a real number, which no change number can
+// be, and the insert fails.
+inline constexpr std::string_view kRecordChange =
+    "INSERT INTO history(change, at, user, host, program, key, before, after) SELECT "
+    "coalesce(max(change), 0) + 1, strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
+    "?1, ?2, ?3, ?4, ?5, ?6 FROM history";
+
 // What every row must be for records of `layout`: a record of the layout's length, and a key
 // that is the key bytes of that record. An SQL condition on the columns key and record.
 [[nodiscard]] std::string record_rule(const RecordLayout& layout);

@@ -38,6 +38,8 @@ bool same_time(const std::timespec& a, const std::timespec& b) {
 bool MasterWatch::see_file(const std::string& path, Seen& seen) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
+  seen.device = info.st_dev;
+  seen.inode = info.st_ino;
   seen.size = info.st_size;
   seen.modified = info.st_mtim;
   return true;
@@ -59,9 +61,9 @@ MasterWatch::CheckpointMark MasterWatch::checkpoint_mark(sqlite3* connection) {
           word_at(bytes, kBackfillAttemptedOffset)};
 }
 
-bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) {
+bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) const {
   struct stat info {};
-  if (::stat((path + "-shm").c_str(), &info) != 0) {
+  if (::stat(index_path_.c_str(), &info) != 0) {
     seen.indexed = false;
     return errno == ENOENT && see_file(path, seen);
   }
@@ -82,9 +84,17 @@ bool MasterWatch::see(sqlite3* connection, const std::string& path, Seen& seen) 
 }
 
 void MasterWatch::note(sqlite3* connection, const std::string& path) {
-  // A master not seen whole here is taken as replaced at the first check.
+  // A master not seen whole here is taken as replaced at the first check. SQLite compares the
+  // name's file with the one it has open once, here; every later look compares the name's
+  // file with the one seen here, which costs no second look at the name.
+  index_path_ = path + "-shm";
   seen_ = {};
-  if (!see(connection, path, seen_)) seen_.indexed = true;
+  int moved = 0;
+  const bool same_file =
+      see(connection, path, seen_) &&
+      sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+      moved == 0;
+  if (!same_file) seen_ = {};
   noted_ = true;
 }
 
@@ -93,13 +103,10 @@ Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
                             "the master was replaced, moved or removed behind the window; nothing "
                             "was read or written: close the window and start it again",
                             lang::FailureCause::kMasterReplaced};
-  int moved = 0;
-  if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
-      moved != 0) {
+  Seen now;
+  if (!see(connection, path, now) || now.device != seen_.device || now.inode != seen_.inode) {
     return replaced;
   }
-  Seen now;
-  if (!see(connection, path, now)) return replaced;
   // A master that goes over to WAL mode gains an index; one in WAL mode never loses it.
   if (seen_.indexed && (!now.indexed || now.index_device != seen_.index_device ||
                         now.index_inode != seen_.index_inode)) {

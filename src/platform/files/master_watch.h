@@ -43,6 +43,8 @@ class MasterWatch {
     // Whether the master has an index beside it, as a master in WAL mode has; one in
     // rollback-journal mode has none, and other programs write into the file itself.
     bool indexed = true;
+    dev_t device = 0;
+    ino_t inode = 0;
     dev_t index_device = 0;
     ino_t index_inode = 0;
     off_t size = 0;
@@ -53,11 +55,13 @@ class MasterWatch {
     bool settled = false;
   };
 
-  [[nodiscard]] static bool see(sqlite3* connection, const std::string& path, Seen& seen);
+  [[nodiscard]] bool see(sqlite3* connection, const std::string& path, Seen& seen) const;
   [[nodiscard]] static bool see_file(const std::string& path, Seen& seen);
   [[nodiscard]] static CheckpointMark checkpoint_mark(sqlite3* connection);
 
   Seen seen_;
+  // Built once: every event looks under this name.
+  std::string index_path_;
   bool noted_ = false;
 };
 

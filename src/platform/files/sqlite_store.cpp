@@ -28,6 +28,8 @@ constexpr const char* kWorkingCacheSql = "PRAGMA cache_size = -2000";
 // The integrity check reads every page once and needs only the few on its path in memory.
 // With the working cache it would keep the whole file there from the first moment on.
 constexpr const char* kCheckingCacheSql = "PRAGMA cache_size = 16";
+// How the integrity check reports a record that breaks its table's rule.
+constexpr std::string_view kRuleBroken = "CHECK constraint failed";
 
 // By StartRelation: the nearest key on the relation's side, that side's nearest first.
 constexpr std::array<std::string_view, 5> kFindSql = {
@@ -106,9 +108,29 @@ Outcome SqliteStore::connect() {
 Outcome SqliteStore::check_integrity() {
   Outcome outcome = execute(kCheckingCacheSql);
   if (outcome.ok()) outcome = run_quick_check();
-  if (outcome.ok()) outcome = check_keys();
+  // The integrity check holds every record to the table's own rule, which a table made by an
+  // earlier version lacks; a record that breaks the rule is named by the key check.
+  bool ruled = false;
+  if (outcome.ok()) outcome = records_carry_the_rule(ruled);
+  if ((outcome.ok() && !ruled) || outcome.detail.starts_with(kRuleBroken)) {
+    Outcome keys = check_keys();
+    if (!keys.ok() || outcome.ok()) outcome = std::move(keys);
+  }
   if (outcome.ok()) outcome = execute(kWorkingCacheSql);
   return outcome;
+}
+
+Outcome SqliteStore::records_carry_the_rule(bool& ruled) {
+  Statement query;
+  int result =
+      query.prepare(connection_.get(), "SELECT sql FROM sqlite_schema WHERE name = 'records'");
+  if (result != SQLITE_OK) return failure(result);
+  Statement::Run run(query);
+  result = run.step();
+  if (result != SQLITE_ROW) return failure(result);
+  const auto sql = run.column(0);
+  ruled = std::string_view(sql.data(), sql.size()) == create_table_sql(layout_);
+  return {};
 }
 
 Outcome SqliteStore::run_quick_check() {
@@ -157,16 +179,7 @@ Outcome SqliteStore::prepare_statements() {
       {&erase_, "DELETE FROM records WHERE key = ?1"},
   };
   for (std::size_t i = 0; i < find_.size(); ++i) statements.emplace_back(&find_[i], kFindSql[i]);
-  if (mode_ != OpenMode::kInput) {
-    // Numbered explicitly: after the largest number there can be, SQLite would pick one at
-    // random. Where the last one cannot grow, the addition overflows into a real number, which
-    // no change number can be, and the insert fails.
-    statements.emplace_back(&history_,
-                            "INSERT INTO history(change, at, user, host, program, key, before, "
-                            "after) SELECT coalesce(max(change), 0) + 1, "
-                            "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), "
-                            "?1, ?2, ?3, ?4, ?5, ?6 FROM history");
-  }
+  if (mode_ != OpenMode::kInput) statements.emplace_back(&history_, kRecordChange);
   for (const auto& [statement, sql] : statements) {
     const int result = statement->prepare(connection_.get(), sql);
     if (result != SQLITE_OK) return failure(result);
@@ -252,14 +265,14 @@ Outcome SqliteStore::still_as_read() {
 }
 
 Outcome SqliteStore::end_event() {
-  const bool held = held_ != Hold::kNothing;
+  const bool wrote = held_ == Hold::kWriteLock;
   refusal_ = {};
   reads_.clear();
   held_ = Hold::kNothing;
   const Outcome outcome = finish_transaction();
   // The event's own commit may have restarted the log or copied it into the file: the next
-  // event must not take that for another program's change.
-  if (held) static_cast<void>(watch_.check(connection_.get(), path_));
+  // event must not take that for another program's change. A read changes neither.
+  if (wrote) static_cast<void>(watch_.check(connection_.get(), path_));
   return outcome;
 }
 

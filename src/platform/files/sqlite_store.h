@@ -68,6 +68,8 @@ class SqliteStore final : public RecordStore {
   Outcome check_integrity();
   Outcome run_quick_check();
   Outcome check_keys();
+  // Whether the records' table carries the rule of the layout, as this version makes it.
+  Outcome records_carry_the_rule(bool& ruled);
   Outcome execute(const char* sql);  // a statement whose answer nobody needs
   Outcome prepare_statements();
   enum class Change { kAdd, kReplace, kDelete };

@@ -75,6 +75,9 @@ TEST_P(MasterChangedBehindTheBack, TheNextEventIsRefusedWith95AndWritesNothing) 
     master.put("0200");  // in the log only while the master is open
     ASSERT_EQ(master.file.write(), Condition::kNone);
     master.file.end_event();
+    // A read-only event after the last write: what it leaves behind is the measure too.
+    ASSERT_EQ(master.file.read_key(), Condition::kNone);
+    master.file.end_event();
 
     GetParam().act(path, backup);
     left = file_bytes(path);
