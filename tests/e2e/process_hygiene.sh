@@ -28,7 +28,12 @@ fail() { echo "$case: $*" >&2; exit 1; }
 expect_reported_and_alive() {
   for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.1; done
   grep -q "status 39" "$log" 2>/dev/null || fail "no message in the log"
-  timeout 10 xdotool search --sync --name "税率マスタ保守" >/dev/null || fail "no box on the display"
+  # A search can meet the form that closes as the box opens and end with BadWindow: look again.
+  for _ in $(seq 100); do
+    xdotool search --name "税率マスタ保守" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdotool search --name "税率マスタ保守" >/dev/null 2>&1 || fail "no box on the display"
   kill -0 "$app" 2>/dev/null || fail "the process ended"
   [ "$(tr -d '\0' < DATA/S0000ZR.DAT)" = 'a letter to the tax office, not a master' ] ||
     fail "the file under the master's name changed"

@@ -148,7 +148,11 @@ TEST_F(ToolExportImport, ListsTheFirstHundredBadLinesAndCountsTheRest) {
 // More records than a master has codes can never be imported: the file is refused as soon as
 // that shows, whatever its size, and the tool's memory stays that of a full master.
 TEST_F(ToolExportImport, RefusesEarlyAFileThatCanNeverFitWithinTheMemoryOfAFullMaster) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kMemory = -1;  // AddressSanitizer maps terabytes of shadow: no limit to hold to
+#else
   constexpr long kMemory = 320L << 20;  // the tool's own mapped libraries and a full master
+#endif
   std::string csv;
   for (int line = 0; line < 1'000'000; ++line) csv += "0201,name,s,8\n";  // 14 MB
   std::string fixed;
