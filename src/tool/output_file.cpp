@@ -9,12 +9,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/files/file_name.h"
+#include "platform/files/file_sync.h"
 #include "tool/messages.h"
 
 namespace rlz::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using files::directory_of;
 
 constexpr std::array<std::string_view, 4> kMasterAndCompanions = {"", "-journal", "-wal", "-shm"};
 constexpr int kMostLinks = 40;
@@ -33,11 +36,6 @@ std::string followed(std::string path) {
     path = to.is_absolute() ? to.string() : (fs::path(path).parent_path() / to).string();
   }
   return path;
-}
-
-std::string directory_of(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
 }
 
 }  // namespace
@@ -172,16 +170,13 @@ bool OutputFile::finish() {
     ::unlink(draft_.c_str());
     return fail(error_number);
   }
-  const int directory = ::open(directory_of(draft_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool synced = directory >= 0 && ::fsync(directory) == 0;
-  const int error_number = errno;
-  if (directory >= 0) ::close(directory);
-  if (!synced) {
+  const files::Outcome synced = files::sync_path(directory_of(draft_), O_RDONLY | O_DIRECTORY);
+  if (!synced.ok()) {
     say_error(target_ + " は書きましたが、ディスクへの記録を確かめられませんでした（" +
-                  std::strerror(error_number) + "）。",
+                  synced.detail + "）。",
               "書き出し先のディスクの状態を確かめ、もう一度実行してください。");
   }
-  return synced;
+  return synced.ok();
 }
 
 }  // namespace rlz::tool
