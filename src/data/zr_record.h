@@ -18,14 +18,19 @@ struct ZrRec {
 
   // Tax category code, the key: four unsigned digits.
   std::span<char, 4> zr_zeikbn() { return std::span(bytes).subspan<0, 4>(); }
+  std::span<const char, 4> zr_zeikbn() const { return std::span(bytes).subspan<0, 4>(); }
   // The same four bytes as a table of one-digit elements, element 1 the thousands digit.
   char& zr_zeikbna(std::size_t element) { return bytes.at(element - 1); }
   // Category name: 20 bytes of text.
   std::span<char, 20> zr_zeinam() { return std::span(bytes).subspan<4, 20>(); }
+  std::span<const char, 20> zr_zeinam() const { return std::span(bytes).subspan<4, 20>(); }
   // Tax rate in percent: five unsigned digits, the last two after the implied point.
+  static constexpr std::size_t kZeirituDecimals = 2;
   std::span<char, 5> zr_zeiritu() { return std::span(bytes).subspan<24, 5>(); }
+  std::span<const char, 5> zr_zeiritu() const { return std::span(bytes).subspan<24, 5>(); }
   // Category symbol: one double-byte character or two single-byte ones.
   std::span<char, 2> zr_zeinams() { return std::span(bytes).subspan<29, 2>(); }
+  std::span<const char, 2> zr_zeinams() const { return std::span(bytes).subspan<29, 2>(); }
 };
 
 // The tax-rate master ZR-F with its one shared record buffer and its status item.

@@ -2,31 +2,24 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "tool/text_codec.h"
 
 namespace rlz::tool {
 namespace {
 
-struct Field {
-  std::size_t offset;
-  std::size_t width;
-};
-constexpr Field kCode{0, 4};
-constexpr Field kName{4, 20};
-constexpr Field kRate{24, 5};
-constexpr Field kSymbol{29, 2};
-constexpr std::size_t kRateIntegerDigits = 3;
-constexpr std::size_t kRateDecimals = 2;
+constexpr std::size_t kRateDecimals = data::ZrRec::kZeirituDecimals;
+constexpr std::size_t kRateIntegerDigits =
+    decltype(std::declval<data::ZrRec>().zr_zeiritu())::extent - kRateDecimals;
 
-std::string_view bytes_of(const MasterRecord& record, Field field) {
-  return {record.data() + field.offset, field.width};
-}
+data::ZrRec zr_rec_of(const MasterRecord& record) { return {.bytes = record}; }
 
-void place(MasterRecord& record, Field field, std::string_view value) {
-  auto target = std::span(record).subspan(field.offset, field.width);
-  std::fill(target.begin(), target.end(), ' ');
-  std::copy(value.begin(), value.end(), target.begin());
+std::string_view bytes_of(std::span<const char> field) { return {field.data(), field.size()}; }
+
+void place(std::span<char> field, std::string_view value) {
+  std::fill(field.begin(), field.end(), ' ');
+  std::copy(value.begin(), value.end(), field.begin());
 }
 
 bool all_digits(std::string_view text) {
@@ -57,18 +50,18 @@ std::optional<std::string> text_of(std::string_view stored, std::string_view fie
 }
 
 // A typed-in text field as CP932 of at most `width` bytes.
-void place_text_field(MasterRecord& record, Field field, std::string_view utf8,
+void place_text_field(std::span<char> field, std::string_view utf8,
                       std::string_view field_name, std::vector<std::string>& faults) {
   const auto cp932 = cp932_of_utf8(utf8);
   if (!cp932) {
     faults.push_back(std::string(field_name) + "にCP932で表せない文字があります");
   } else if (has_control_character(*cp932)) {
     faults.push_back(std::string(field_name) + "に制御文字があります");
-  } else if (cp932->size() > field.width) {
-    faults.push_back(std::string(field_name) + "が" + std::to_string(field.width) +
+  } else if (cp932->size() > field.size()) {
+    faults.push_back(std::string(field_name) + "が" + std::to_string(field.size()) +
                      "バイトを超えています（CP932で" + std::to_string(cp932->size()) + "バイト）");
   } else {
-    place(record, field, *cp932);
+    place(field, *cp932);
   }
 }
 
@@ -92,45 +85,55 @@ std::optional<std::string> rate_digits_of(std::string_view rate) {
 
 }  // namespace
 
-std::string_view code_of(const MasterRecord& record) { return bytes_of(record, kCode); }
+std::string_view code_of(const MasterRecord& record) {
+  // The code is the record's key: a view of it in the caller's bytes, not in a copy.
+  constexpr files::RecordLayout kLayout = data::ZrRec::kLayout;
+  return {record.data() + kLayout.key_offset, kLayout.key_length};
+}
 
 std::vector<std::string> faults_of(const MasterRecord& record) {
+  const data::ZrRec zr_rec = zr_rec_of(record);
   std::vector<std::string> faults;
-  if (!all_digits(bytes_of(record, kCode))) faults.emplace_back("コードが4桁の数字ではありません");
-  (void)text_of(bytes_of(record, kName), "名称", faults);
-  if (!all_digits(bytes_of(record, kRate))) faults.emplace_back("税率が数字ではありません");
-  (void)text_of(bytes_of(record, kSymbol), "記号", faults);
+  if (!all_digits(bytes_of(zr_rec.zr_zeikbn()))) {
+    faults.emplace_back("コードが4桁の数字ではありません");
+  }
+  (void)text_of(bytes_of(zr_rec.zr_zeinam()), "名称", faults);
+  if (!all_digits(bytes_of(zr_rec.zr_zeiritu()))) faults.emplace_back("税率が数字ではありません");
+  (void)text_of(bytes_of(zr_rec.zr_zeinams()), "記号", faults);
   return faults;
 }
 
 TaxCategory category_of(const MasterRecord& record) {
+  const data::ZrRec zr_rec = zr_rec_of(record);
   std::vector<std::string> ignored;
-  const std::string_view rate = bytes_of(record, kRate);
+  const std::string_view rate = bytes_of(zr_rec.zr_zeiritu());
   const std::string_view integer = rate.substr(0, kRateIntegerDigits);
   const auto first_significant = std::min(integer.find_first_not_of('0'), integer.size() - 1);
   return {
-      .code = std::string(bytes_of(record, kCode)),
-      .name = text_of(bytes_of(record, kName), "", ignored).value_or(""),
-      .symbol = text_of(bytes_of(record, kSymbol), "", ignored).value_or(""),
+      .code = std::string(bytes_of(zr_rec.zr_zeikbn())),
+      .name = text_of(bytes_of(zr_rec.zr_zeinam()), "", ignored).value_or(""),
+      .symbol = text_of(bytes_of(zr_rec.zr_zeinams()), "", ignored).value_or(""),
       .rate = std::string(integer.substr(first_significant)) + "." +
               std::string(rate.substr(kRateIntegerDigits)),
   };
 }
 
 BuiltRecord record_of(const TaxCategory& category, const MasterRecord& reserved_from) {
-  BuiltRecord built{.record = reserved_from, .faults = {}};
-  if (category.code.size() != kCode.width || !all_digits(category.code)) {
+  data::ZrRec zr_rec = zr_rec_of(reserved_from);
+  BuiltRecord built;
+  if (category.code.size() != zr_rec.zr_zeikbn().size() || !all_digits(category.code)) {
     built.faults.emplace_back("コードは4桁の数字で書いてください（例: 0102）");
   } else {
-    place(built.record, kCode, category.code);
+    place(zr_rec.zr_zeikbn(), category.code);
   }
-  place_text_field(built.record, kName, category.name, "名称", built.faults);
-  place_text_field(built.record, kSymbol, category.symbol, "記号", built.faults);
+  place_text_field(zr_rec.zr_zeinam(), category.name, "名称", built.faults);
+  place_text_field(zr_rec.zr_zeinams(), category.symbol, "記号", built.faults);
   if (const auto digits = rate_digits_of(category.rate)) {
-    place(built.record, kRate, *digits);
+    place(zr_rec.zr_zeiritu(), *digits);
   } else {
     built.faults.emplace_back("税率は 0.00 から 999.99 まで、小数は2桁までで書いてください");
   }
+  built.record = zr_rec.bytes;
   return built;
 }
 

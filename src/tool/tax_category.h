@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/zr_record.h"
+
 namespace rlz::tool {
 
-// One record of the tax-rate master as its 50 bytes: code (4 digits), name (20 bytes CP932),
-// rate (5 digits, two of them decimals), symbol (2 bytes CP932), 19 reserved bytes.
-using MasterRecord = std::array<char, 50>;
+// One record of the tax-rate master as its stored bytes; its fields are the record's own.
+using MasterRecord = std::array<char, data::ZrRec::kLength>;
 
 struct TaxCategory {
   std::string code;    // four digits
