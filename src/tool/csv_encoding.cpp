@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tool/text_codec.h"
+#include "platform/lang/cp932.h"
 
 namespace rlz::tool {
 namespace {
@@ -17,7 +17,7 @@ bool is_ascii(const std::string& text) {
 std::optional<std::vector<std::string>> from_cp932(const std::vector<std::string>& fields) {
   std::vector<std::string> converted;
   for (const auto& field : fields) {
-    auto utf8 = utf8_of_cp932(field);
+    auto utf8 = lang::utf8_of_cp932(field);
     if (!utf8) return std::nullopt;
     converted.push_back(std::move(*utf8));
   }
@@ -29,16 +29,16 @@ std::optional<std::vector<std::string>> from_cp932(const std::vector<std::string
 std::optional<std::vector<std::string>> CsvEncoding::decode(const CsvRecord& record) {
   if (is_ascii(record.raw)) return record.fields;
   if (kind_ == Kind::kUndecided) {
-    if (is_utf8(record.raw)) {
+    if (lang::is_utf8(record.raw)) {
       kind_ = Kind::kUtf8;
-    } else if (utf8_of_cp932(record.raw)) {
+    } else if (lang::utf8_of_cp932(record.raw)) {
       kind_ = Kind::kCp932;
     } else {
       return std::nullopt;
     }
   }
   if (kind_ == Kind::kCp932) return from_cp932(record.fields);
-  if (!is_utf8(record.raw)) return std::nullopt;
+  if (!lang::is_utf8(record.raw)) return std::nullopt;
   return record.fields;
 }
 
@@ -62,7 +62,8 @@ std::string CsvEncoding::hint(bool marked_utf8) const {
              std::string("UTF-8 でない行があります。") + fix;
     case Kind::kCp932:
       return "ファイルは初めの日本語の行からシフトJIS（CP932）と読みましたが、シフトJIS でない"
-             "行があります。" + fix;
+             "行があります。" +
+             fix;
     case Kind::kUndecided: break;
   }
   return "UTF-8 でもシフトJIS（CP932）でもない文字があります。文字コードを確かめ、UTF-8 か"

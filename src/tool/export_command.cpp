@@ -1,13 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/lang/cp932.h"
 #include "tool/commands.h"
 #include "tool/csv.h"
 #include "tool/exit_status.h"
 #include "tool/file_io.h"
 #include "tool/master_file.h"
 #include "tool/messages.h"
-#include "tool/text_codec.h"
 
 namespace rlz::tool {
 namespace {
@@ -55,7 +55,7 @@ std::optional<std::string> encoded(std::string csv, const CommandLine& line) {
   if (line.has("--excel")) return std::string(kByteOrderMark) + csv;
   if (!line.has("--sjis")) return csv;
   // Every name and symbol came out of CP932, so it goes back.
-  return cp932_of_utf8(csv);
+  return lang::cp932_of_utf8(csv);
 }
 
 int run_export(const Invocation& invocation) {
@@ -81,8 +81,7 @@ int run_export(const Invocation& invocation) {
               "rlz630-master check で確かめ、--excel で書き出してください。");
     return kFaultsFound;
   }
-  const auto target =
-      line.arguments.empty() ? std::nullopt : std::optional(line.arguments.front());
+  const auto target = line.arguments.empty() ? std::nullopt : std::optional(line.arguments.front());
   return write_output(target, *data, master.local_path()) ? kSuccess : kFileError;
 }
 

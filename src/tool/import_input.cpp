@@ -4,7 +4,6 @@
 
 #include "tool/csv.h"
 #include "tool/csv_encoding.h"
-#include "tool/text_codec.h"
 
 namespace rlz::tool {
 namespace {
@@ -82,8 +81,7 @@ std::string check_csv_record(const CsvRecord& record, const std::vector<std::str
 }
 
 std::string check_fixed_record(const MasterRecord& record) {
-  const std::string_view text(record.data() + 4, 27);  // name, rate and symbol
-  if (looks_like_utf8(text)) return "UTF-8 で書かれているようです（固定長レコードは CP932 です）";
+  if (written_as_utf8(record)) return "UTF-8 で書かれているようです（固定長レコードは CP932 です）";
   std::string reason;
   for (const auto& fault : faults_of(record)) reason += (reason.empty() ? "" : "。") + fault;
   return reason;

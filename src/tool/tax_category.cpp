@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-#include "tool/text_codec.h"
+#include "platform/lang/cp932.h"
 
 namespace rlz::tool {
 namespace {
@@ -39,7 +39,7 @@ std::string_view without_trailing_spaces(std::string_view text) {
 // The stored CP932 text of a field as UTF-8, or the fault that stops it.
 std::optional<std::string> text_of(std::string_view stored, std::string_view field_name,
                                    std::vector<std::string>& faults) {
-  auto text = utf8_of_cp932(without_trailing_spaces(stored));
+  auto text = lang::utf8_of_cp932(without_trailing_spaces(stored));
   if (!text) {
     faults.push_back(std::string(field_name) + "がCP932の文字として読めません");
   } else if (has_control_character(*text)) {
@@ -50,9 +50,9 @@ std::optional<std::string> text_of(std::string_view stored, std::string_view fie
 }
 
 // A typed-in text field as CP932 of at most `width` bytes.
-void place_text_field(std::span<char> field, std::string_view utf8,
-                      std::string_view field_name, std::vector<std::string>& faults) {
-  const auto cp932 = cp932_of_utf8(utf8);
+void place_text_field(std::span<char> field, std::string_view utf8, std::string_view field_name,
+                      std::vector<std::string>& faults) {
+  const auto cp932 = lang::cp932_of_utf8(utf8);
   if (!cp932) {
     faults.push_back(std::string(field_name) + "にCP932で表せない文字があります");
   } else if (has_control_character(*cp932)) {
@@ -116,6 +116,17 @@ TaxCategory category_of(const MasterRecord& record) {
       .rate = std::string(integer.substr(first_significant)) + "." +
               std::string(rate.substr(kRateIntegerDigits)),
   };
+}
+
+bool written_as_utf8(const MasterRecord& record) {
+  const data::ZrRec zr_rec = zr_rec_of(record);
+  // From the name through the symbol, so that no character is cut at the edge of a field.
+  const char* const first = zr_rec.zr_zeinam().data();
+  const char* const end = zr_rec.zr_zeinams().data() + zr_rec.zr_zeinams().size();
+  const std::string_view text(first, static_cast<std::size_t>(end - first));
+  const bool beyond_ascii =
+      std::any_of(text.begin(), text.end(), [](char byte) { return (byte & 0x80) != 0; });
+  return beyond_ascii && lang::is_utf8(text);
 }
 
 BuiltRecord record_of(const TaxCategory& category, const MasterRecord& reserved_from) {

@@ -34,6 +34,10 @@ struct BuiltRecord {
 };
 [[nodiscard]] BuiltRecord record_of(const TaxCategory& category, const MasterRecord& reserved_from);
 
+// Whether the record's text is well-formed UTF-8 with a character beyond ASCII: where CP932
+// should be, this means the file was written in the wrong encoding.
+[[nodiscard]] bool written_as_utf8(const MasterRecord& record);
+
 [[nodiscard]] std::string_view code_of(const MasterRecord& record);
 
 }  // namespace rlz::tool
