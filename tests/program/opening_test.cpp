@@ -16,7 +16,6 @@ using namespace procedures;
 class Opening : public ProgramFixture {};
 
 TEST_F(Opening, AMissingMasterIsCreatedEmptyAndTheWindowStaysOpen) {
-  if (masters_on_server()) GTEST_SKIP() << "about the master's file on this machine";
   window.open_form();
   EXPECT_FALSE(window.closed());
   EXPECT_EQ(window.focus(), kSlotGZeikbn);
@@ -36,7 +35,6 @@ TEST_F(Opening, AnExistingMasterIsOpenedAsItIs) {
 }
 
 TEST_F(Opening, AMasterThatCannotBeCreatedClosesTheForm) {
-  if (masters_on_server()) GTEST_SKIP() << "about the master's file on this machine";
   std::filesystem::remove("DATA");  // nowhere to create it
   EXPECT_EQ(window.open_form(), 2) << "the result of CloseMyself";
   EXPECT_TRUE(window.closed());
@@ -49,7 +47,6 @@ struct UnusableMaster {
 };
 
 TEST_F(Opening, AMasterThatCannotBeOpenedClosesTheFormAndIsLeftAsItWas) {
-  if (masters_on_server()) GTEST_SKIP() << "about the master's file on this machine";
   const UnusableMaster cases[] = {
       {"empty file", [] { std::ofstream{kMasterPath}; }},
       {"random bytes", [] { std::ofstream(kMasterPath) << std::string(3000, '\x5A') << "garbage"; }},

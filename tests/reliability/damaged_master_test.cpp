@@ -21,7 +21,6 @@
 #include "support/damaged_masters.h"
 #include "support/master_file.h"
 #include "support/scratch_directory.h"
-#include "support/test_server.h"
 
 namespace rlz::testing {
 namespace {
@@ -62,11 +61,6 @@ void expect_closed_at_once_in_silence() {
 class WindowOnDamagedMaster : public ::testing::Test {
  protected:
   WindowOnDamagedMaster() { std::filesystem::create_directory("DATA"); }
-
-  // About the master's file on this machine; the run with the masters on the server skips it.
-  void SetUp() override {
-    if (masters_on_server()) GTEST_SKIP() << "about the master's file on this machine";
-  }
 
   ScratchDirectory scratch;
 };

@@ -210,7 +210,6 @@ void check_window(const std::vector<Event>& events, int window, const Outage& ou
 }
 
 TEST(ServerRestart, EveryEventIsDoneAndKeptOrRefusedWithoutEffectAndTheNextOnesConnectAgain) {
-  if (!masters_on_server()) GTEST_SKIP() << "about masters on the server";
   ScratchDirectory scratch;
   const PrivateCluster cluster;
   ASSERT_TRUE(cluster.started());

@@ -295,7 +295,6 @@ TEST(TwoWindows, NoCorruptionNoLostUpdateNoHangAndEveryFailureReportedAndWithout
 // Another program holds the master and lets it go at the first failure that the window
 // reports: the event under way must still do nothing, not just the part before the release.
 TEST(SharedMaster, AnEventRefusedTheMasterDoesNothingEvenWhenTheLockFreesWhileItRuns) {
-  if (masters_on_server()) GTEST_SKIP() << "holds the master's file on this machine";
   struct Case {
     const char* what;
     void (*act)(ProgramWindow&);
