@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/zr_record.h"
-#include "platform/files/change_history.h"
+#include "platform/files/record_managers.h"
 #include "tool/commands.h"
 #include "tool/csv.h"
 #include "tool/exit_status.h"

@@ -1,8 +1,6 @@
 // The change history as the record-file services keep it: every add, replace and delete of the
 // window's program (which works through the indexed file, as here) and of rlz630-master, in the
 // same transaction as the change. CTest runs them on each record manager.
-#include "platform/files/change_history.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +9,7 @@
 
 #include "data/zr_record.h"
 #include "platform/files/indexed_file.h"
+#include "platform/files/record_managers.h"
 #include "support/child_process.h"
 #include "support/cp932.h"
 #include "support/master_file.h"

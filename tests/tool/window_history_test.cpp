@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/zr_record.h"
-#include "platform/files/change_history.h"
+#include "platform/files/record_managers.h"
 #include "support/cp932.h"
 #include "support/program_fixture.h"
 

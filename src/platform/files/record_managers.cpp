@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "platform/files/file_name.h"
+#include "platform/files/local_history.h"
+#include "platform/files/server/server_history.h"
 #include "platform/files/server/server_store.h"
 #include "platform/files/sqlite_store.h"
 #include "platform/lang/runtime_settings.h"
@@ -51,6 +53,14 @@ OpenedStore open_record_store(std::string_view name_item, OpenMode mode, const R
   const auto full = std::filesystem::absolute(*path, no_directory);
   path_for_messages = no_directory ? *path : full.lexically_normal().string();
   return SqliteStore::open(*path, mode, layout);
+}
+
+Outcome read_change_history(std::string_view name_item, const RecordLayout& layout,
+                            std::vector<RecordChange>& changes) {
+  const auto path = host_path_of(name_item);
+  if (!path) return {FileStatus::kBadName, "no usable file name"};
+  if (names_server_file(name_item)) return read_server_change_history(*path, changes);
+  return read_local_change_history(*path, layout, changes);
 }
 
 }  // namespace rlz::files

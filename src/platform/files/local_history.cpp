@@ -1,9 +1,7 @@
-#include "platform/files/change_history.h"
+#include "platform/files/local_history.h"
 
-#include "platform/files/file_name.h"
 #include "platform/files/indexed_probe.h"
 #include "platform/files/indexed_schema.h"
-#include "platform/files/server/server_history.h"
 #include "platform/files/reading_connection.h"
 #include "platform/files/sqlite_errors.h"
 #include "platform/files/sqlite_statement.h"
@@ -18,6 +16,8 @@ std::optional<std::string> image_of(std::span<const char> bytes) {
   if (bytes.empty()) return std::nullopt;
   return text_of(bytes);
 }
+
+}  // namespace
 
 Outcome read_local_change_history(const std::string& path, const RecordLayout& layout,
                                   std::vector<RecordChange>& changes) {
@@ -50,17 +50,6 @@ Outcome read_local_change_history(const std::string& path, const RecordLayout& l
   }
   if (result != SQLITE_DONE) return sqlite_failure(connection.get(), result);
   return {};
-}
-
-}  // namespace
-
-Outcome read_change_history(std::string_view name_item, const RecordLayout& layout,
-                            std::vector<RecordChange>& changes) {
-  const auto path = host_path_of(name_item);
-  if (!path) return {FileStatus::kBadName, "no usable file name"};
-  // The same choice of record manager as the indexed file makes.
-  if (names_server_file(name_item)) return read_server_change_history(*path, changes);
-  return read_local_change_history(*path, layout, changes);
 }
 
 }  // namespace rlz::files
