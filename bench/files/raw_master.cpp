@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/files/indexed_schema.h"
+#include "platform/files/local/indexed_schema.h"
 
 namespace rlz::files::bench {
 

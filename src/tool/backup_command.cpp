@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files/backup.h"
+#include "platform/files/local/backup.h"
 #include "tool/commands.h"
 #include "tool/exit_status.h"
 #include "tool/master_file.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/indexed_schema.h"
+#include "platform/files/local/indexed_schema.h"
 #include "support/master_file.h"
 
 namespace rlz::testing {

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "platform/files/file_name.h"
-#include "platform/files/local_history.h"
+#include "platform/files/local/local_history.h"
+#include "platform/files/local/sqlite_store.h"
 #include "platform/files/server/server_history.h"
 #include "platform/files/server/server_store.h"
-#include "platform/files/sqlite_store.h"
 #include "platform/lang/runtime_settings.h"
 
 namespace rlz::files {

@@ -1,4 +1,4 @@
-#include "platform/files/indexed_probe.h"
+#include "platform/files/local/indexed_probe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/files/file_name.h"
-#include "platform/files/indexed_schema.h"
+#include "platform/files/local/indexed_schema.h"
 
 namespace rlz::files {
 namespace {

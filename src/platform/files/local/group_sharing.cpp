@@ -1,4 +1,4 @@
-#include "platform/files/group_sharing.h"
+#include "platform/files/local/group_sharing.h"
 
 #include <sys/stat.h>
 

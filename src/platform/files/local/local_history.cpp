@@ -1,10 +1,10 @@
-#include "platform/files/local_history.h"
+#include "platform/files/local/local_history.h"
 
-#include "platform/files/indexed_probe.h"
-#include "platform/files/indexed_schema.h"
-#include "platform/files/reading_connection.h"
-#include "platform/files/sqlite_errors.h"
-#include "platform/files/sqlite_statement.h"
+#include "platform/files/local/indexed_probe.h"
+#include "platform/files/local/indexed_schema.h"
+#include "platform/files/local/reading_connection.h"
+#include "platform/files/local/sqlite_errors.h"
+#include "platform/files/local/sqlite_statement.h"
 
 namespace rlz::files {
 namespace {

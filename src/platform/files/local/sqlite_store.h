@@ -8,11 +8,11 @@
 
 #include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
-#include "platform/files/master_watch.h"
-#include "platform/files/open_mark.h"
+#include "platform/files/local/master_watch.h"
+#include "platform/files/local/open_mark.h"
+#include "platform/files/local/sqlite_connection.h"
+#include "platform/files/local/sqlite_statement.h"
 #include "platform/files/record_store.h"
-#include "platform/files/sqlite_connection.h"
-#include "platform/files/sqlite_statement.h"
 
 namespace rlz::files {
 

@@ -1,4 +1,4 @@
-#include "platform/files/open_mark.h"
+#include "platform/files/local/open_mark.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/files/backup.h"
+#include "platform/files/local/backup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_sync.h"
-#include "platform/files/group_sharing.h"
-#include "platform/files/open_mark.h"
-#include "platform/files/reading_connection.h"
-#include "platform/files/sqlite_connection.h"
-#include "platform/files/sqlite_errors.h"
+#include "platform/files/local/group_sharing.h"
+#include "platform/files/local/open_mark.h"
+#include "platform/files/local/reading_connection.h"
+#include "platform/files/local/sqlite_connection.h"
+#include "platform/files/local/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {

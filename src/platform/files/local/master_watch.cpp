@@ -1,4 +1,4 @@
-#include "platform/files/master_watch.h"
+#include "platform/files/local/master_watch.h"
 
 #include <sys/stat.h>
 

@@ -1,12 +1,12 @@
-#include "platform/files/reading_connection.h"
+#include "platform/files/local/reading_connection.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "platform/files/file_name.h"
-#include "platform/files/indexed_probe.h"
-#include "platform/files/sqlite_errors.h"
+#include "platform/files/local/indexed_probe.h"
+#include "platform/files/local/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files/sqlite_errors.h"
+#include "platform/files/local/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files/sqlite_statement.h"
+#include "platform/files/local/sqlite_statement.h"
 
 #include <cstddef>
 

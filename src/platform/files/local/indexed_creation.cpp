@@ -1,4 +1,4 @@
-#include "platform/files/indexed_creation.h"
+#include "platform/files/local/indexed_creation.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_sync.h"
-#include "platform/files/group_sharing.h"
-#include "platform/files/indexed_schema.h"
-#include "platform/files/sqlite_connection.h"
-#include "platform/files/sqlite_errors.h"
+#include "platform/files/local/group_sharing.h"
+#include "platform/files/local/indexed_schema.h"
+#include "platform/files/local/sqlite_connection.h"
+#include "platform/files/local/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files/sqlite_store.h"
+#include "platform/files/local/sqlite_store.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "platform/files/change_identity.h"
-#include "platform/files/indexed_creation.h"
-#include "platform/files/indexed_probe.h"
-#include "platform/files/indexed_schema.h"
-#include "platform/files/reading_connection.h"
-#include "platform/files/sqlite_errors.h"
+#include "platform/files/local/indexed_creation.h"
+#include "platform/files/local/indexed_probe.h"
+#include "platform/files/local/indexed_schema.h"
+#include "platform/files/local/reading_connection.h"
+#include "platform/files/local/sqlite_errors.h"
 
 namespace rlz::files {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/files/file_status.h"
-#include "platform/files/sqlite_connection.h"
+#include "platform/files/local/sqlite_connection.h"
 
 namespace rlz::files {
 

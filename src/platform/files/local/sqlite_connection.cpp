@@ -1,6 +1,6 @@
-#include "platform/files/sqlite_connection.h"
+#include "platform/files/local/sqlite_connection.h"
 
-#include "platform/files/sqlite_errors.h"
+#include "platform/files/local/sqlite_errors.h"
 
 namespace rlz::files {
 

@@ -1,9 +1,9 @@
-#include "platform/files/indexed_schema.h"
+#include "platform/files/local/indexed_schema.h"
 
 #include <string>
 
-#include "platform/files/sqlite_errors.h"
-#include "platform/files/sqlite_statement.h"
+#include "platform/files/local/sqlite_errors.h"
+#include "platform/files/local/sqlite_statement.h"
 
 namespace rlz::files {
 
