@@ -8,6 +8,43 @@
 namespace rlz::lang {
 namespace {
 
+struct Cp932Case {
+  const char* what;
+  std::string text;
+  std::size_t width;
+  std::string expected;
+};
+
+TEST(Cp932, PlacingNeverSplitsADoubleByteCharacter) {
+  const std::string ka = "\x89\xDB";      // 課
+  const std::string zei = "\x90\xC5";     // 税
+  const std::string half_ka = "\xB6";     // ｶ (one byte, not a lead byte)
+  const std::string trail_5c = "\x95\x5C";  // 表: its second byte has the code of '\'
+  const Cp932Case cases[] = {
+      {"fits", ka + zei, 4, ka + zei},
+      {"padded", ka, 4, ka + "  "},
+      {"lead byte at the last place becomes a space", "A" + ka, 2, "A "},
+      {"single bytes cut as bytes", "ABC", 2, "AB"},
+      {"half-width kana are single bytes", half_ka + half_ka + half_ka, 2, half_ka + half_ka},
+      {"trail byte in the lead range is not a lead", trail_5c + ka, 3, trail_5c + " "},
+      {"text ending in a lone lead byte keeps it", std::string("A") + '\x89', 3, "A\x89 "},
+      {"a lone lead byte before a space is kept", std::string("A\x89 B"), 2, "A\x89"},
+      {"exactly the width", "A" + ka + "B", 4, "A" + ka + "B"},
+  };
+  for (const auto& c : cases) {
+    std::string field(c.width, '?');
+    place_cp932_text(field, c.text);
+    EXPECT_EQ(field, c.expected) << c.what;
+  }
+}
+
+TEST(Cp932, LeadBytesAreTheTwoRangesOfCodePage932) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    EXPECT_EQ(is_cp932_lead_byte(static_cast<char>(byte)), lead) << byte;
+  }
+}
+
 TEST(Cp932Conversion, RoundTripsTheCharactersOfCodePage932) {
   struct Case {
     std::string utf8;
