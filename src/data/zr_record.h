@@ -25,9 +25,15 @@ struct ZrRec {
   std::span<char, 20> zr_zeinam() { return std::span(bytes).subspan<4, 20>(); }
   std::span<const char, 20> zr_zeinam() const { return std::span(bytes).subspan<4, 20>(); }
   // Tax rate in percent: five unsigned digits, the last two after the implied point.
+  static constexpr std::size_t kZeirituIntegers = 3;
   static constexpr std::size_t kZeirituDecimals = 2;
-  std::span<char, 5> zr_zeiritu() { return std::span(bytes).subspan<24, 5>(); }
-  std::span<const char, 5> zr_zeiritu() const { return std::span(bytes).subspan<24, 5>(); }
+  static constexpr std::size_t kZeirituDigits = kZeirituIntegers + kZeirituDecimals;
+  std::span<char, kZeirituDigits> zr_zeiritu() {
+    return std::span(bytes).subspan<24, kZeirituDigits>();
+  }
+  std::span<const char, kZeirituDigits> zr_zeiritu() const {
+    return std::span(bytes).subspan<24, kZeirituDigits>();
+  }
   // Category symbol: one double-byte character or two single-byte ones.
   std::span<char, 2> zr_zeinams() { return std::span(bytes).subspan<29, 2>(); }
   std::span<const char, 2> zr_zeinams() const { return std::span(bytes).subspan<29, 2>(); }

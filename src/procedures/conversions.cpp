@@ -23,6 +23,9 @@ forms::NumericValue numeric_value(std::span<const char> integer_tail,
   return value;
 }
 
+constexpr std::size_t kRateIntegers = data::ZrRec::kZeirituIntegers;
+constexpr std::size_t kRateDecimals = data::ZrRec::kZeirituDecimals;
+
 }  // namespace
 
 void take_code(const forms::NumericValue& code, data::ZrRec& record) {
@@ -31,8 +34,10 @@ void take_code(const forms::NumericValue& code, data::ZrRec& record) {
 
 void take_rate(const forms::NumericValue& rate, data::ZrRec& record) {
   const auto zr_zeiritu = record.zr_zeiritu();
-  lang::move_unsigned(rate.integer_digits().last<3>(), zr_zeiritu.first<3>());
-  lang::move_unsigned(rate.fraction_digits().first<2>(), zr_zeiritu.last<2>());
+  lang::move_unsigned(rate.integer_digits().last<kRateIntegers>(),
+                      zr_zeiritu.first<kRateIntegers>());
+  lang::move_unsigned(rate.fraction_digits().first<kRateDecimals>(),
+                      zr_zeiritu.last<kRateDecimals>());
 }
 
 void take_text(const forms::TextValue& text, std::span<char> field) {
@@ -45,7 +50,7 @@ forms::NumericValue code_value(data::ZrRec& record) {
 
 forms::NumericValue rate_value(data::ZrRec& record) {
   const auto zr_zeiritu = record.zr_zeiritu();
-  return numeric_value(zr_zeiritu.first<3>(), zr_zeiritu.last<2>());
+  return numeric_value(zr_zeiritu.first<kRateIntegers>(), zr_zeiritu.last<kRateDecimals>());
 }
 
 forms::TextValue text_value(std::span<const char> field) {

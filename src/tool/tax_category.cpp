@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <utility>
 
 #include "platform/lang/cp932.h"
 
@@ -10,8 +9,7 @@ namespace rlz::tool {
 namespace {
 
 constexpr std::size_t kRateDecimals = data::ZrRec::kZeirituDecimals;
-constexpr std::size_t kRateIntegerDigits =
-    decltype(std::declval<data::ZrRec>().zr_zeiritu())::extent - kRateDecimals;
+constexpr std::size_t kRateIntegerDigits = data::ZrRec::kZeirituIntegers;
 
 data::ZrRec zr_rec_of(const MasterRecord& record) { return {.bytes = record}; }
 
