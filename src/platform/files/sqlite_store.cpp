@@ -270,9 +270,8 @@ Outcome SqliteStore::end_event() {
   reads_.clear();
   held_ = Hold::kNothing;
   const Outcome outcome = finish_transaction();
-  // The event's own commit may have restarted the log or copied it into the file: the next
-  // event must not take that for another program's change. A read changes neither.
-  if (wrote) static_cast<void>(watch_.check(connection_.get(), path_));
+  // A read changes neither the log nor the file.
+  if (wrote) watch_.note_own_commit(connection_.get(), path_);
   return outcome;
 }
 

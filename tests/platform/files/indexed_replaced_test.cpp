@@ -173,5 +173,51 @@ TEST(MasterWrittenByACheckpointUnderWay, IsNotTakenForAReplacedMaster) {
   ::close(index);
 }
 
+// Events of rewrites until one of them, at its commit, copies the log into the master: each
+// adds a few dozen pages to the log, and the one that takes it past a thousand checkpoints.
+void write_until_own_checkpoint(Master& master, const std::string& path) {
+  const auto size_at_open = std::filesystem::file_size(path);
+  for (int event = 0; event < 200 && std::filesystem::file_size(path) == size_at_open; ++event) {
+    for (int code = 1000; code < 1500; ++code) {
+      master.put(std::to_string(code), event % 2 == 0 ? "even" : "odd");
+      ASSERT_EQ(event == 0 ? master.file.write() : master.file.rewrite(), Condition::kNone);
+    }
+    master.file.end_event();
+  }
+  ASSERT_NE(std::filesystem::file_size(path), size_at_open) << "no checkpoint was taken";
+}
+
+// The master changed by the program's own checkpoint is still the master: the events after it
+// go on, and a copy over it is told from the checkpoint's change.
+TEST(MasterWrittenByItsOwnCheckpoint, IsNotTakenForAReplacedMaster) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("S0000ZR.DAT");
+  make_master(path, {"0100"});
+  Master master;
+  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
+  write_until_own_checkpoint(master, path);
+  master.put("0100");
+  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kNone);
+  master.put("0200");
+  EXPECT_EQ(master.file.write(OnFailure::kReturn), Condition::kNone);
+  master.file.end_event();
+}
+
+TEST(MasterWrittenByItsOwnCheckpoint, ThenCopiedOverIsRefusedWith95) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("S0000ZR.DAT");
+  const std::string backup = dir.file("backup.DAT");
+  make_master(path, {"0100"});
+  make_master(backup, {"0700"});
+  Master master;
+  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
+  write_until_own_checkpoint(master, path);
+  copy_over(path, backup);
+  master.put("0100");
+  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(master.status_text(), "95");
+  master.file.end_event();
+}
+
 }  // namespace
 }  // namespace rlz::files
