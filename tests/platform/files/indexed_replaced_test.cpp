@@ -189,34 +189,35 @@ void write_until_own_checkpoint(Master& master, const std::string& path) {
 
 // The master changed by the program's own checkpoint is still the master: the events after it
 // go on, and a copy over it is told from the checkpoint's change.
-TEST(MasterWrittenByItsOwnCheckpoint, IsNotTakenForAReplacedMaster) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("S0000ZR.DAT");
-  make_master(path, {"0100"});
-  Master master;
-  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
-  write_until_own_checkpoint(master, path);
-  master.put("0100");
-  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kNone);
-  master.put("0200");
-  EXPECT_EQ(master.file.write(OnFailure::kReturn), Condition::kNone);
-  master.file.end_event();
+class MasterWrittenByItsOwnCheckpoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_master(path_, {"0100"});
+    ASSERT_EQ(master_.file.open(OpenMode::kInputOutput, path_), Condition::kNone);
+    write_until_own_checkpoint(master_, path_);
+  }
+
+  test_support::TempDir dir_;
+  std::string path_ = dir_.file("S0000ZR.DAT");
+  Master master_;
+};
+
+TEST_F(MasterWrittenByItsOwnCheckpoint, IsNotTakenForAReplacedMaster) {
+  master_.put("0100");
+  EXPECT_EQ(master_.file.read_key(OnFailure::kReturn), Condition::kNone);
+  master_.put("0200");
+  EXPECT_EQ(master_.file.write(OnFailure::kReturn), Condition::kNone);
+  master_.file.end_event();
 }
 
-TEST(MasterWrittenByItsOwnCheckpoint, ThenCopiedOverIsRefusedWith95) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("S0000ZR.DAT");
-  const std::string backup = dir.file("backup.DAT");
-  make_master(path, {"0100"});
+TEST_F(MasterWrittenByItsOwnCheckpoint, ThenCopiedOverIsRefusedWith95) {
+  const std::string backup = dir_.file("backup.DAT");
   make_master(backup, {"0700"});
-  Master master;
-  ASSERT_EQ(master.file.open(OpenMode::kInputOutput, path), Condition::kNone);
-  write_until_own_checkpoint(master, path);
-  copy_over(path, backup);
-  master.put("0100");
-  EXPECT_EQ(master.file.read_key(OnFailure::kReturn), Condition::kOtherError);
-  EXPECT_EQ(master.status_text(), "95");
-  master.file.end_event();
+  copy_over(path_, backup);
+  master_.put("0100");
+  EXPECT_EQ(master_.file.read_key(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(master_.status_text(), "95");
+  master_.file.end_event();
 }
 
 }  // namespace
