@@ -56,6 +56,10 @@ def main(program_json, files_json):
     syncs = files["BM_RewriteEvent_Ours"]["syncs"]
     print(f"  3   syncs of one update event: {syncs:.3f} (bar 1)  {'ok' if syncs < 1.05 else 'OVER'}")
     results.append(syncs < 1.05)
+    # For reference, no bar: what a window's first start waits for when it creates the master.
+    creation = files["BM_CreateMaster_Ours"]
+    print(f"  (3) creating an empty master: {creation['real'] / 1e6:.2f} ms, "
+          f"{creation['syncs']:.3f} syncs")
     print("Bar 5: scale, per record: 10,000 records vs 300")
     walk_large, walk_small = program["BM_EntryWalkForwards/10000"], program["BM_EntryWalkForwards/300"]
     results.append(show("5", "full walk with next, time per record", {"real": 1e9 / walk_large["items"]},

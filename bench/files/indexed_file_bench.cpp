@@ -247,6 +247,21 @@ void BM_OpenClose_Raw(benchmark::State& state) {
   }
 }
 
+// Creating an empty master where there is none, as a window's first start does; reports its
+// syncs, each of which the disk makes the start wait for.
+void BM_CreateMaster_Ours(benchmark::State& state) {
+  const testing::TempDir directory;
+  const std::string path = directory.file("new.dat");
+  SyncsPerEvent syncs(state);
+  for (auto _ : state) {
+    Master master(path, OpenMode::kOutput);
+    benchmark::DoNotOptimize(master.file.close());
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+  }
+}
+
 void BM_QuickCheck_Raw(benchmark::State& state) {
   RawMaster raw(Masters::get().raw);
   for (auto _ : state) raw.quick_check();
@@ -342,6 +357,7 @@ BENCHMARK(BM_RewriteEvent_Ours);
 BENCHMARK(BM_RewriteEvent_Raw);
 BENCHMARK(BM_OpenClose_Ours);
 BENCHMARK(BM_OpenClose_Raw);
+BENCHMARK(BM_CreateMaster_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickCheck_Raw);
 BENCHMARK(BM_KeyCheck_Raw);
 

@@ -173,5 +173,52 @@ TEST(MasterWrittenByACheckpointUnderWay, IsNotTakenForAReplacedMaster) {
   ::close(index);
 }
 
+// Events of rewrites until one of them, at its commit, copies the log into the master: each
+// adds a few dozen pages to the log, and the one that takes it past a thousand checkpoints.
+void write_until_own_checkpoint(Master& master, const std::string& path) {
+  const auto size_at_open = std::filesystem::file_size(path);
+  for (int event = 0; event < 200 && std::filesystem::file_size(path) == size_at_open; ++event) {
+    for (int code = 1000; code < 1500; ++code) {
+      master.put(std::to_string(code), event % 2 == 0 ? "even" : "odd");
+      ASSERT_EQ(event == 0 ? master.file.write() : master.file.rewrite(), Condition::kNone);
+    }
+    master.file.end_event();
+  }
+  ASSERT_NE(std::filesystem::file_size(path), size_at_open) << "no checkpoint was taken";
+}
+
+// The master changed by the program's own checkpoint is still the master: the events after it
+// go on, and a copy over it is told from the checkpoint's change.
+class MasterWrittenByItsOwnCheckpoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_master(path_, {"0100"});
+    ASSERT_EQ(master_.file.open(OpenMode::kInputOutput, path_), Condition::kNone);
+    write_until_own_checkpoint(master_, path_);
+  }
+
+  test_support::TempDir dir_;
+  std::string path_ = dir_.file("S0000ZR.DAT");
+  Master master_;
+};
+
+TEST_F(MasterWrittenByItsOwnCheckpoint, IsNotTakenForAReplacedMaster) {
+  master_.put("0100");
+  EXPECT_EQ(master_.file.read_key(OnFailure::kReturn), Condition::kNone);
+  master_.put("0200");
+  EXPECT_EQ(master_.file.write(OnFailure::kReturn), Condition::kNone);
+  master_.file.end_event();
+}
+
+TEST_F(MasterWrittenByItsOwnCheckpoint, ThenCopiedOverIsRefusedWith95) {
+  const std::string backup = dir_.file("backup.DAT");
+  make_master(backup, {"0700"});
+  copy_over(path_, backup);
+  master_.put("0100");
+  EXPECT_EQ(master_.file.read_key(OnFailure::kReturn), Condition::kOtherError);
+  EXPECT_EQ(master_.status_text(), "95");
+  master_.file.end_event();
+}
+
 }  // namespace
 }  // namespace rlz::files

@@ -15,17 +15,25 @@
 namespace rlz::files {
 namespace {
 
-// The schema goes in while the file still has a rollback journal, so that the header on disk
-// carries our application id from the start; WAL is switched on last and stays on the file.
+// The draft becomes the master only once it is whole and synced, and a draft left by a crash is
+// never taken for one: nothing written into it needs a sync or a journal before that one sync.
+constexpr const char* kDraftWritingSql = "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY";
+
+Outcome run(sqlite3* connection, const char* sql) {
+  const int result = sqlite3_exec(connection, sql, nullptr, nullptr, nullptr);
+  return result == SQLITE_OK ? Outcome{} : sqlite_failure(connection, result);
+}
+
+// The schema goes in while the file is still in rollback mode, so that the header on disk carries
+// our application id from the start; WAL is switched on last and stays on the file.
 Outcome build_empty_file(const std::string& path, const RecordLayout& layout) {
   Connection connection;
   Outcome outcome = open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection);
   if (!outcome.ok()) return outcome;
-  outcome = install_schema(connection.get(), layout);
+  outcome = run(connection.get(), kDraftWritingSql);
+  if (outcome.ok()) outcome = install_schema(connection.get(), layout);
+  if (outcome.ok()) outcome = run(connection.get(), "PRAGMA journal_mode = WAL");
   if (!outcome.ok()) return outcome;
-  const int result =
-      sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-  if (result != SQLITE_OK) return sqlite_failure(connection.get(), result);
   connection.reset();
   return sync_path(path, O_RDONLY);
 }

@@ -123,4 +123,11 @@ Outcome MasterWatch::check(sqlite3* connection, const std::string& path) {
   return {};
 }
 
+void MasterWatch::note_own_commit(sqlite3* connection, const std::string& path) {
+  // Only a checkpoint writes into a master in WAL mode, and each one changes the mark: where the
+  // mark is as noted, the file is as noted too, and its name needs no new look.
+  if (seen_.indexed && seen_.settled && checkpoint_mark(connection) == seen_.checkpoints) return;
+  static_cast<void>(check(connection, path));
+}
+
 }  // namespace rlz::files

@@ -24,6 +24,9 @@ class MasterWatch {
   // kOk while the master is the one noted, else kReplaced saying what changed; notes the master
   // as it is now, as far as the change is one of SQLite's own.
   [[nodiscard]] Outcome check(sqlite3* connection, const std::string& path);
+  // After a commit of this connection's: notes the master anew where the commit copied the log
+  // into it, so that the next check does not take that for another program's change.
+  void note_own_commit(sqlite3* connection, const std::string& path);
   [[nodiscard]] bool noted() const { return noted_; }
 
  private:

@@ -172,6 +172,8 @@ Outcome SqliteStore::prepare_statements() {
   std::vector<std::pair<Statement*, std::string_view>> statements = {
       {&begin_read_, "BEGIN"},
       {&begin_write_, "BEGIN IMMEDIATE"},
+      // A change that changes nothing: like every change, it first takes the write lock.
+      {&take_write_lock_, "DELETE FROM records WHERE 0"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
       {&insert_, "INSERT INTO records(key, record) VALUES(?1, ?2)"},
@@ -226,12 +228,17 @@ Outcome SqliteStore::join_event(Hold needed) {
     Outcome still_the_master = watch_.check(connection_.get(), path_);
     if (!still_the_master.ok()) return refuse_event(std::move(still_the_master));
   }
+  const bool has_read = held_ == Hold::kSnapshot;
+  if (has_read && upgrade_snapshot()) {
+    held_ = needed;
+    reads_.clear();
+    return {};
+  }
   // SQLite would not wait for the lock while the snapshot is held, and could not take it at all
   // once another process has changed the file: the snapshot ends, the lock is waited for, and
   // the change goes on only where the file is still what the event read.
-  const bool has_read = held_ == Hold::kSnapshot;
   const unsigned version_read = has_read ? data_version() : 0;
-  if (has_read) {
+  if (has_read && sqlite3_get_autocommit(connection_.get()) == 0) {
     const int result = Statement::Run(commit_).step();
     if (result != SQLITE_DONE) return refuse_event(failure(result));
   }
@@ -246,6 +253,12 @@ Outcome SqliteStore::join_event(Hold needed) {
   }
   reads_.clear();
   return {};
+}
+
+bool SqliteStore::upgrade_snapshot() {
+  // SQLite takes the lock at once or not at all here: it fails while another connection holds
+  // the lock, or has written since the snapshot began, and then the snapshot stays as it was.
+  return Statement::Run(take_write_lock_).step() == SQLITE_DONE;
 }
 
 Outcome SqliteStore::still_as_read() {
@@ -270,9 +283,8 @@ Outcome SqliteStore::end_event() {
   reads_.clear();
   held_ = Hold::kNothing;
   const Outcome outcome = finish_transaction();
-  // The event's own commit may have restarted the log or copied it into the file: the next
-  // event must not take that for another program's change. A read changes neither.
-  if (wrote) static_cast<void>(watch_.check(connection_.get(), path_));
+  // A read changes neither the log nor the file.
+  if (wrote) watch_.note_own_commit(connection_.get(), path_);
   return outcome;
 }
 

@@ -52,6 +52,8 @@ class SqliteStore final : public RecordStore {
   // neither the part after the lock has come free nor a wait for each of its operations.
   Outcome join_event(Hold needed);
   Outcome refuse_event(Outcome why);
+  // Takes the write lock within the event's snapshot, where nobody has written since it began.
+  bool upgrade_snapshot();
   // Commits the transaction, if one is running; one that fails to commit is rolled back.
   Outcome finish_transaction();
   // SQLite's count of the changes this connection has seen, its own and other processes'.
@@ -87,6 +89,7 @@ class SqliteStore final : public RecordStore {
   Connection connection_;
   Statement begin_read_;
   Statement begin_write_;
+  Statement take_write_lock_;  // from within a snapshot, where that is still the last state
   Statement commit_;
   Statement rollback_;
   std::array<Statement, 5> find_;  // by StartRelation
