@@ -14,6 +14,8 @@ namespace rlz::files::server {
   FUNCTION(PQconnectStartParams)      \
   FUNCTION(PQconnectionNeedsPassword) \
   FUNCTION(PQconnectionUsedPassword)  \
+  FUNCTION(PQconndefaults)            \
+  FUNCTION(PQconninfoFree)            \
   FUNCTION(PQconsumeInput)            \
   FUNCTION(PQenterPipelineMode)       \
   FUNCTION(PQerrorMessage)            \

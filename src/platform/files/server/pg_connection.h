@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/file_status.h"
+#include "platform/files/server/host_list.h"
 #include "platform/files/server/libpq.h"
 #include "platform/lang/server_wait.h"
 
@@ -62,8 +63,13 @@ class Connection {
   [[nodiscard]] Outcome failure(const PGresult* result) const;
 
  private:
-  // The round trip that begins now ends at the latest by the bound from now.
+  using Clock = std::chrono::steady_clock;
+
+  // One host of several, or libpq's own choice when `host` names none, by `deadline`.
+  Outcome connect_to(const HostChoice& host, Clock::time_point deadline);
+  // The round trip that begins now ends at the latest by the bound from now, or by `deadline`.
   void begin_round_trip();
+  void begin_round_trip(Clock::time_point deadline);
   void end_round_trip();
   // Waits until the connection's socket is ready for `events`; false, the connection dropped,
   // when the round trip's time is up first.
@@ -80,7 +86,8 @@ class Connection {
   int queued_ = 0;       // statements queued and not answered yet
   bool unsent_ = false;  // one of them could not be sent
   std::map<std::string, std::string, std::less<>> prepared_;  // by statement, its name
-  std::chrono::steady_clock::time_point deadline_;            // of the round trip under way
+  Clock::time_point deadline_;                                // of the round trip under way
+  std::chrono::seconds allowed_{};                            // from its start to its deadline
   std::optional<lang::NoticedWait> noticed_;  // of the round trip under way, once it lasts
   std::string lost_because_;                  // why we dropped the connection
 
