@@ -26,6 +26,7 @@ namespace rlz::files::server {
   FUNCTION(PQgetlength)               \
   FUNCTION(PQgetResult)               \
   FUNCTION(PQgetvalue)                \
+  FUNCTION(PQnfields)                 \
   FUNCTION(PQisBusy)                  \
   FUNCTION(PQntuples)                 \
   FUNCTION(PQpipelineSync)            \

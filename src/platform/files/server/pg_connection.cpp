@@ -156,7 +156,7 @@ Result Connection::run(const char* sql, std::initializer_list<std::span<const ch
   return std::move(answers().front());
 }
 
-bool Connection::send(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+bool Connection::send(const char* sql, std::span<const std::span<const char>> parameters) {
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats(parameters.size(), 1);
@@ -173,7 +173,9 @@ bool Connection::send(const char* sql, std::initializer_list<std::span<const cha
                                    lengths.data(), formats.data(), 1) == 1;
 }
 
-void Connection::begin_round_trip() { begin_round_trip(Clock::now() + lang::server_round_trip_bound()); }
+void Connection::begin_round_trip() {
+  begin_round_trip(Clock::now() + lang::server_round_trip_bound());
+}
 
 void Connection::begin_round_trip(Clock::time_point deadline) {
   deadline_ = deadline;
@@ -236,6 +238,10 @@ bool Connection::may_queue() {
 }
 
 void Connection::queue(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+  queue(sql, std::span(parameters.begin(), parameters.size()));
+}
+
+void Connection::queue(const char* sql, std::span<const std::span<const char>> parameters) {
   if (may_queue()) unsent_ = !send(sql, parameters);
 }
 

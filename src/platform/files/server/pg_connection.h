@@ -53,6 +53,7 @@ class Connection {
   // null one for each statement that got none because the connection was lost. After a failed
   // statement the server answers the rest without running them.
   void queue(const char* sql, std::initializer_list<std::span<const char>> parameters = {});
+  void queue(const char* sql, std::span<const std::span<const char>> parameters);
   std::vector<Result> answers();
 
   // Has the server plan the statements once, in one round trip: from then on run() and queue()
@@ -80,7 +81,7 @@ class Connection {
   Result next_result();
   void drop(std::string why);
 
-  bool send(const char* sql, std::initializer_list<std::span<const char>> parameters);
+  bool send(const char* sql, std::span<const std::span<const char>> parameters);
   // Counts one more statement queued; false when it must not be sent.
   bool may_queue();
   int queued_ = 0;       // statements queued and not answered yet
