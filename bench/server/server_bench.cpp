@@ -377,6 +377,8 @@ int main(int argc, char** argv) {
   ::setenv("PGUSER", "rlz", 1);
   ::setenv("PGSSLMODE", "disable", 1);
   ::setenv("PGGSSENCMODE", "disable", 1);
+  // The test support writes the master of 10,000 records on the server, not in a local file.
+  ::setenv("RLZ_TEST_MASTERS_ON_SERVER", "1", 1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -288,6 +288,19 @@ TEST_F(ServerStore, AChangeAfterALookUpFailsWhenTheRecordChangedInBetween) {
   EXPECT_EQ(stored("0001")[10], 'b');
 }
 
+// A browse step finds the next record and reads it again by its key: both reads see one moment,
+// whatever another workstation does between them.
+TEST_F(ServerStore, ARecordReadTwiceInOneEventIsTheSameBothTimes) {
+  auto store = make_file({"0001", "0002"});
+  std::vector<char> found_key;
+  std::vector<char> found_record;
+  ASSERT_TRUE(store->find(StartRelation::kGreater, bytes("0001"), found_key, found_record).ok());
+  run("UPDATE rlz630_records SET record = overlay(record placing 'x' from 11)");
+  ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0002"), found_key, found_record).ok());
+  EXPECT_EQ(found_record, record_of("0002", 'a'));
+  EXPECT_TRUE(store->end_event().ok());
+}
+
 // A change's status comes from the keys the event learned; another workstation that changes
 // the record after that must make the event fail as a whole, never store a change on a wrong
 // status.

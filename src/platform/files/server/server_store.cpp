@@ -103,6 +103,14 @@ class ServerStore final : public RecordStore {
 
   Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
                std::vector<char>& found_record) override {
+    // A record that the event found and has not changed is the same in the event's snapshot:
+    // a browse step that shows the record it stepped to asks the server once.
+    if (const std::string* known = keys_.record(key);
+        known != nullptr && relation == StartRelation::kEqual && refusal_.ok()) {
+      found_key.assign(key.begin(), key.end());
+      found_record.assign(known->begin(), known->end());
+      return {};
+    }
     Result found;
     const Outcome outcome = ask(kFindSql[static_cast<std::size_t>(relation)], {name_, key}, found);
     if (!outcome.ok()) return outcome;
@@ -112,7 +120,7 @@ class ServerStore final : public RecordStore {
     }
     const auto record = server::field(found.get(), 0, 1);
     const auto stored_key = server::field(found.get(), 0, 0);
-    keys_.learn(stored_key, true);
+    keys_.learn_record(stored_key, record);
     found_key.assign(stored_key.begin(), stored_key.end());
     found_record.assign(record.begin(), record.end());
     return {};
