@@ -35,7 +35,7 @@ class ServerFaults : public ServerStore {
     lang::set_server_round_trip_bound(10s);
     // The server ends what the program left half done once the relay lets the connections go.
     relay_.reset();
-    (void)wait_until_program_connections_end();
+    if (available()) (void)wait_until_program_connections_end();
   }
 
   // A file of records 0001 and 0002 filled with 'a', open for writing through the relay.
