@@ -295,5 +295,22 @@ TEST_F(Failover, NothingToldStoredIsLostNothingRefusedIsKeptAndTheWorkstationsGo
   }
 }
 
+// A workstation whose settings name the standby alone, with no word of the primary: its events
+// are refused with status 30, and nothing is ever written to the standby.
+TEST_F(Failover, AStandbyIsNeverWrittenTo) {
+  ::setenv("PGHOST", pair_.standby().c_str(), 1);
+  ::unsetenv("PGTARGETSESSIONATTRS");
+  OpenedStore opened = open_server_store(kName, OpenMode::kInputOutput);
+  if (opened.store) {
+    const Outcome asked = opened.store->insert(bytes("0001"), bytes(std::string(kLength, 'x')));
+    const Outcome ended = opened.store->end_event();
+    opened.outcome = asked.ok() ? ended : asked;
+  }
+  EXPECT_EQ(opened.outcome.status, FileStatus::kIoError);
+  // The server's own words: no serializable transaction, so no event, on a standby.
+  EXPECT_NE(opened.outcome.detail.find("hot standby"), std::string::npos) << opened.outcome.detail;
+  EXPECT_TRUE(records().empty());
+}
+
 }  // namespace
 }  // namespace rlz::files
