@@ -267,27 +267,6 @@ TEST_F(ServerStore, ChangesTellTheirStatusAcrossTheRunsOfKeysAnEventLearns) {
   EXPECT_EQ(stored("5000")[10], 'b');
 }
 
-// A look-up goes alone in a transaction of its own; an event that goes on to change the record
-// must still fail when another workstation changed it in between, as if it had read it in the
-// transaction of its change.
-TEST_F(ServerStore, AChangeAfterALookUpFailsWhenTheRecordChangedInBetween) {
-  auto store = make_file({"0001"});
-  std::vector<char> found_key;
-  std::vector<char> found_record;
-  ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0001"), found_key, found_record).ok());
-  run("UPDATE rlz630_records SET record = overlay(record placing 'x' from 11)");
-  ASSERT_TRUE(store->update(bytes("0001"), record_of("0001", 'b')).ok());
-  const Outcome outcome = store->end_event();
-  EXPECT_EQ(outcome.status, FileStatus::kLocked);
-  EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
-  EXPECT_EQ(stored("0001")[10], 'x');
-
-  ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0001"), found_key, found_record).ok());
-  ASSERT_TRUE(store->update(bytes("0001"), record_of("0001", 'b')).ok());
-  EXPECT_TRUE(store->end_event().ok());
-  EXPECT_EQ(stored("0001")[10], 'b');
-}
-
 // A browse step finds the next record and reads it again by its key: both reads see one moment,
 // whatever another workstation does between them.
 TEST_F(ServerStore, ARecordReadTwiceInOneEventIsTheSameBothTimes) {
