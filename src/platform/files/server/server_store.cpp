@@ -280,6 +280,8 @@ class ServerStore final : public RecordStore {
     if (outcome.detail.starts_with(kChangedSinceReadState)) {
       outcome.status = FileStatus::kLocked;
       outcome.cause = lang::FailureCause::kChangedSinceRead;
+      outcome.detail = "another workstation changed what the event read before its change: " +
+                       outcome.detail;
     }
     return outcome;
   }
