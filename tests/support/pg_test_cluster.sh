@@ -32,7 +32,8 @@ as_server_user() {
 }
 
 stop_cluster() {
-  if [[ -f $dir/watcher.pid ]]; then
+  # The watcher runs this as its last command, in its own process: it must not stop itself.
+  if [[ -f $dir/watcher.pid && $(cat "$dir/watcher.pid") != "$$" ]]; then
     kill "$(cat "$dir/watcher.pid")" 2>/dev/null || true
   fi
   if [[ -f $data/postmaster.pid ]]; then
