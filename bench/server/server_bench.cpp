@@ -40,24 +40,38 @@ constexpr int kDelays[] = {0, 1'000, 5'000};
 class Cluster {
  public:
   Cluster() : directory_("/tmp/rlz630-pg-bench-" + std::to_string(::getpid())) {
-    if (!control("start")) throw std::runtime_error("the cluster did not start");
+    if (!control("start " + directory_)) throw std::runtime_error("the cluster did not start");
   }
-  ~Cluster() { control("stop"); }
+  ~Cluster() { control("stop " + directory_); }
   Cluster(const Cluster&) = delete;
   Cluster& operator=(const Cluster&) = delete;
 
   [[nodiscard]] std::string socket() const { return directory_ + "/.s.PGSQL.5432"; }
 
+  // A streaming standby on this machine that every commit waits for until the standby stops.
+  void start_synchronous_standby() {
+    if (!control("standby " + standby() + " " + directory_)) {
+      throw std::runtime_error("the standby did not start");
+    }
+  }
+  void stop_standby() {
+    control("alone " + directory_);
+    control("stop " + standby());
+  }
+
  private:
+  [[nodiscard]] std::string standby() const { return directory_ + "-standby"; }
+
   // exec: the script's watcher then watches this process and stops the cluster if it dies.
-  bool control(const std::string& action) const {
-    const std::string command =
-        "cd / && exec " RLZ_CLUSTER_SCRIPT " " + action + " " + directory_ + " >/dev/null";
+  static bool control(const std::string& arguments) {
+    const std::string command = "cd / && exec " RLZ_CLUSTER_SCRIPT " " + arguments + " >/dev/null";
     return std::system(command.c_str()) == 0;
   }
 
   std::string directory_;
 };
+
+Cluster* cluster = nullptr;
 
 DelayRelay* relay = nullptr;
 
@@ -88,9 +102,10 @@ class OpenProgram {
 
 namespace sql = files::server::statements;
 
-// How the hand-sent statements of one transaction go: all in one round trip, or each answered
-// before the next is sent, as a client without libpq's pipeline mode sends them.
-enum class Sending : std::uint8_t { kOnePipeline, kStepByStep };
+// How the hand-sent statements of one transaction go: all in one round trip; each answered
+// before the next is sent, as a client without libpq's pipeline mode sends them; or the first
+// answered before the rest go, as a client that decides on a change from what it read must.
+enum class Sending : std::uint8_t { kOnePipeline, kStepByStep, kReadThenChange };
 
 // A libpq connection of its own, through the relay, sending the record manager's statements
 // (an update with its line of the change history) or plain inserts.
@@ -101,7 +116,8 @@ class HandSent {
       throw std::runtime_error(PQerrorMessage(connection_));
     prepare("look_up", sql::kFindSql[0], 2);
     prepare("next", sql::kFindSql[1], 2);
-    prepare("update", sql::kUpdateSql, 6);
+    prepare("claim", sql::kClaimSql, 3);
+    prepare("update", sql::kUpdateSql, 3);
     prepare("insert",
             "INSERT INTO rlz630_records (file, key, record) VALUES ($1, $2, $3)"
             " ON CONFLICT DO NOTHING",
@@ -123,7 +139,10 @@ class HandSent {
     if (step_by_step) sync();
     for (const auto& [name, values] : statements) {
       send(name, values);
-      if (step_by_step) sync();
+      if (step_by_step ||
+          (sending == Sending::kReadThenChange && &name == &statements.front().first)) {
+        sync();
+      }
     }
     PQsendQueryParams(connection_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
     sync();
@@ -167,18 +186,10 @@ const std::string kFile = testing::kMasterPath.string();
 
 std::string record_of(int code) { return testing::master_record(code_text(code), "", "00000", ""); }
 
-// The values of a change's line of the change history that the record manager sends.
+// What the workstation says it is, for the server's line of the change history.
 const std::vector<std::string> kIdentity = {"operator", "workstation", "rlz630"};
 
-std::vector<std::string> change_values(int code) {
-  std::vector<std::string> values{kFile, code_text(code), record_of(code)};
-  values.insert(values.end(), kIdentity.begin(), kIdentity.end());
-  return values;
-}
-
-Sending sending_of(const benchmark::State& state) {
-  return state.range(1) != 0 ? Sending::kStepByStep : Sending::kOnePipeline;
-}
+Sending sending_of(const benchmark::State& state) { return static_cast<Sending>(state.range(1)); }
 
 // Round trips per event, as the relay counted them, and the delay.
 class Counted {
@@ -260,6 +271,13 @@ void BM_EntryUpdate(benchmark::State& state) {
   }
 }
 
+// The same with every commit waiting until a standby on this machine has it.
+void BM_EntryUpdateSynchronousStandby(benchmark::State& state) {
+  cluster->start_synchronous_standby();
+  BM_EntryUpdate(state);
+  cluster->stop_standby();
+}
+
 // The read that tells a new code from a known one, and the rewrite, in one transaction.
 void BM_HandUpdate(benchmark::State& state) {
   HandSent hand;
@@ -268,7 +286,9 @@ void BM_HandUpdate(benchmark::State& state) {
   for (auto _ : state) {
     const int code = scattered_code(i++);
     hand.transaction(false,
-                     {{"look_up", {kFile, code_text(code)}}, {"update", change_values(code)}},
+                     {{"look_up", {kFile, code_text(code)}},
+                      {"claim", kIdentity},
+                      {"update", {kFile, code_text(code), record_of(code)}}},
                      sending_of(state));
   }
 }
@@ -325,12 +345,19 @@ void delays_and_sending(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMicrosecond);
 }
 
+// The same, and with the read answered before the change and the COMMIT go (2).
+void delays_and_sending_after_read(benchmark::internal::Benchmark* benchmark) {
+  delays_and_sending(benchmark);
+  for (int delay : kDelays) benchmark->Args({delay, 2});
+}
+
 BENCHMARK(BM_EntryLookUp)->Apply(delays);
 BENCHMARK(BM_HandLookUp)->Apply(delays_and_sending);
 BENCHMARK(BM_EntryNext)->Apply(delays);
 BENCHMARK(BM_HandNext)->Apply(delays_and_sending);
 BENCHMARK(BM_EntryUpdate)->Apply(delays);
-BENCHMARK(BM_HandUpdate)->Apply(delays_and_sending);
+BENCHMARK(BM_EntryUpdateSynchronousStandby)->Apply(delays);
+BENCHMARK(BM_HandUpdate)->Apply(delays_and_sending_after_read);
 BENCHMARK(BM_EntryBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
@@ -339,7 +366,8 @@ BENCHMARK(BM_HandBulkCreation)->Arg(0)->Arg(1'000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const rlz::bench::Cluster cluster;
+  rlz::bench::Cluster cluster;
+  rlz::bench::cluster = &cluster;
   rlz::bench::DelayRelay delay_relay(cluster.socket());
   rlz::bench::relay = &delay_relay;
   // The program and the hand-sent statements reach the server through the relay, over TCP.
@@ -349,6 +377,8 @@ int main(int argc, char** argv) {
   ::setenv("PGUSER", "rlz", 1);
   ::setenv("PGSSLMODE", "disable", 1);
   ::setenv("PGGSSENCMODE", "disable", 1);
+  // The test support writes the master of 10,000 records on the server, not in a local file.
+  ::setenv("RLZ_TEST_MASTERS_ON_SERVER", "1", 1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -58,7 +58,8 @@ TEST_F(ToolOnAFailingServer, AFrozenServerEndsTheRunWithinTheBoundWithStatus3) {
 }
 
 TEST_F(ToolOnAFailingServer, ACommitWithoutAnswerIsToldAsNotKnownAndWasStored) {
-  relay_->set_fault(ServerRelay::Fault::kCutAfterCommit, 1);  // not the open's
+  // Not the open's, nor that of the look-up that comes before the change.
+  relay_->set_fault(ServerRelay::Fault::kCutAfterCommit, 2);
   const ToolRun run = run_tool({"import", "--replace"}, "0102,課税売上,課,8\n");
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("保存されたかどうかは分かりません"), std::string::npos) << run.err;

@@ -35,7 +35,7 @@ class ServerFaults : public ServerStore {
     lang::set_server_round_trip_bound(10s);
     // The server ends what the program left half done once the relay lets the connections go.
     relay_.reset();
-    (void)wait_until_program_connections_end();
+    if (available()) (void)wait_until_program_connections_end();
   }
 
   // A file of records 0001 and 0002 filled with 'a', open for writing through the relay.
@@ -100,6 +100,25 @@ TEST_F(ServerFaults, AnOpeningOnAFrozenServerIsRefusedWithinTheBound) {
   EXPECT_EQ(outcome.status, FileStatus::kIoError);
   EXPECT_EQ(outcome.cause, lang::FailureCause::kServerUnreachable);
   EXPECT_LT(took, kBound + kSlack);
+}
+
+// Of two hosts, the first frozen: the second gets what the first left of the bound, so the
+// opening ends on it well within the bound.
+TEST_F(ServerFaults, AFrozenFirstHostLeavesTheSecondHostHalfTheBound) {
+  make_file({"0001"});
+  constexpr auto kLongerBound = 4s;
+  lang::set_server_round_trip_bound(kLongerBound);
+  const std::string hosts = relay_->directory() + "," + rlz::testing::cluster_directory();
+  ::setenv("PGHOST", hosts.c_str(), 1);
+  relay_->set_fault(ServerRelay::Fault::kFreeze);
+  std::chrono::steady_clock::duration took{};
+  OpenedStore opened;
+  timed([&] { return (opened = open(OpenMode::kInputOutput)).outcome; }, took);
+  ASSERT_TRUE(opened.store) << opened.outcome.detail;
+  EXPECT_GE(took, kLongerBound / 2);
+  EXPECT_LT(took, kLongerBound / 2 + kSlack);
+  EXPECT_TRUE(look_up(*opened.store, "0001").ok());
+  EXPECT_TRUE(opened.store->end_event().ok());
 }
 
 // A COMMIT whose answer never came: the change may be stored or not, and the message must not

@@ -267,6 +267,19 @@ TEST_F(ServerStore, ChangesTellTheirStatusAcrossTheRunsOfKeysAnEventLearns) {
   EXPECT_EQ(stored("5000")[10], 'b');
 }
 
+// A browse step finds the next record and reads it again by its key: both reads see one moment,
+// whatever another workstation does between them.
+TEST_F(ServerStore, ARecordReadTwiceInOneEventIsTheSameBothTimes) {
+  auto store = make_file({"0001", "0002"});
+  std::vector<char> found_key;
+  std::vector<char> found_record;
+  ASSERT_TRUE(store->find(StartRelation::kGreater, bytes("0001"), found_key, found_record).ok());
+  run("UPDATE rlz630_records SET record = overlay(record placing 'x' from 11)");
+  ASSERT_TRUE(store->find(StartRelation::kEqual, bytes("0002"), found_key, found_record).ok());
+  EXPECT_EQ(found_record, record_of("0002", 'a'));
+  EXPECT_TRUE(store->end_event().ok());
+}
+
 // A change's status comes from the keys the event learned; another workstation that changes
 // the record after that must make the event fail as a whole, never store a change on a wrong
 // status.
@@ -283,13 +296,13 @@ class ServerStoreChangedMeanwhile : public ServerStore,
 
 TEST_P(ServerStoreChangedMeanwhile, RefusesTheWholeEventAndKeepsTheOtherChange) {
   auto store = make_file({"0001"});
-  ASSERT_TRUE(store->insert(bytes("0003"), record_of("0003", 'c')).ok());  // learns the keys
+  ASSERT_TRUE(store->insert(bytes("0000"), record_of("0000", 'c')).ok());  // learns the keys
   run(GetParam().other_workstation);
   ASSERT_TRUE(GetParam().change(*store).ok());
   const Outcome outcome = store->end_event();
   EXPECT_EQ(outcome.status, FileStatus::kLocked);
   EXPECT_EQ(outcome.cause, lang::FailureCause::kChangedSinceRead);
-  EXPECT_TRUE(stored("0003").empty());
+  EXPECT_TRUE(stored("0000").empty());
 }
 
 const ChangedMeanwhile kChangedMeanwhile[] = {
@@ -552,6 +565,22 @@ TEST_F(ServerStore, AStatementCancelledByTheServerRefusesTheEvent) {
   EXPECT_EQ(outcome.status, FileStatus::kIoError);
   EXPECT_NE(outcome.detail.find("57014"), std::string::npos) << outcome.detail;
   EXPECT_TRUE(stored("0003").empty());
+}
+
+// A look-up goes alone in a transaction of its own; when the server refuses it, nothing of
+// that transaction may be left open for the next event.
+TEST_F(ServerStore, ALookUpThatTheServerRefusedLeavesTheNextEventAsItWas) {
+  auto store = make_file({"0001"});
+  auto locker = connect_as();
+  rlz::testing::run_sql(locker.get(), "BEGIN; LOCK TABLE rlz630_records");
+  std::vector<char> found_key;
+  std::vector<char> found_record;
+  EXPECT_EQ(store->find(StartRelation::kEqual, bytes("0001"), found_key, found_record).status,
+            FileStatus::kLocked);
+  EXPECT_TRUE(store->end_event().ok());
+  rlz::testing::run_sql(locker.get(), "ROLLBACK");
+  EXPECT_TRUE(store->find(StartRelation::kEqual, bytes("0001"), found_key, found_record).ok());
+  EXPECT_TRUE(store->end_event().ok());
 }
 
 }  // namespace

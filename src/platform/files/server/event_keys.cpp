@@ -22,6 +22,17 @@ std::optional<bool> EventKeys::holds(std::span<const char> key) const {
 
 void EventKeys::learn(std::span<const char> key, bool held) {
   learned_.insert_or_assign(std::string(view(key)), held);
+  if (const auto found = records_.find(view(key)); found != records_.end()) records_.erase(found);
+}
+
+void EventKeys::learn_record(std::span<const char> key, std::span<const char> record) {
+  learn(key, true);
+  records_.emplace(std::string(view(key)), std::string(record.begin(), record.end()));
+}
+
+const std::string* EventKeys::record(std::span<const char> key) const {
+  const auto found = records_.find(view(key));
+  return found != records_.end() ? &found->second : nullptr;
 }
 
 void EventKeys::learn_run(std::span<const char> from, std::vector<std::string> keys,
@@ -31,6 +42,7 @@ void EventKeys::learn_run(std::span<const char> from, std::vector<std::string> k
 
 void EventKeys::forget() {
   learned_.clear();
+  records_.clear();
   run_.reset();
 }
 

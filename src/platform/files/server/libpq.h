@@ -14,6 +14,8 @@ namespace rlz::files::server {
   FUNCTION(PQconnectStartParams)      \
   FUNCTION(PQconnectionNeedsPassword) \
   FUNCTION(PQconnectionUsedPassword)  \
+  FUNCTION(PQconndefaults)            \
+  FUNCTION(PQconninfoFree)            \
   FUNCTION(PQconsumeInput)            \
   FUNCTION(PQenterPipelineMode)       \
   FUNCTION(PQerrorMessage)            \
@@ -24,6 +26,7 @@ namespace rlz::files::server {
   FUNCTION(PQgetlength)               \
   FUNCTION(PQgetResult)               \
   FUNCTION(PQgetvalue)                \
+  FUNCTION(PQnfields)                 \
   FUNCTION(PQisBusy)                  \
   FUNCTION(PQntuples)                 \
   FUNCTION(PQpipelineSync)            \

@@ -36,7 +36,6 @@ std::string without_quotes(const std::string& words) {
 }
 
 using lang::FailureCause;
-using Clock = std::chrono::steady_clock;
 
 // How long a wait goes unnoticed: an answer within it is the usual case, and the window is not
 // told of it.
@@ -70,16 +69,46 @@ Outcome Connection::connect() {
     return {FileStatus::kIoError, "the PostgreSQL client library could not be loaded: " + why,
             FailureCause::kServerClientMissing};
   }
-  // Only libpq's own defaults, the service file and the PG* variables decide where to connect.
-  const char* const keywords[] = {"fallback_application_name", nullptr};
-  const char* const values[] = {"rlz630", nullptr};
   queued_ = 0;
   unsent_ = false;
   prepared_.clear();
+  const auto deadline = Clock::now() + lang::server_round_trip_bound();
+  const std::vector<HostChoice> hosts = listed_hosts();
+  if (hosts.empty()) return connect_to({}, deadline);
+  // A host that does not answer must leave the others their time: each is given an even share of
+  // what is left of the bound, so a host that fails at once passes its share on. As libpq does,
+  // a host that refuses the login ends the search: the next would be asked for the same.
+  std::string failures;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const auto hosts_left = static_cast<int>(hosts.size() - i);
+    Outcome outcome = connect_to(hosts[i], Clock::now() + (deadline - Clock::now()) / hosts_left);
+    if (outcome.ok()) return outcome;
+    failures += "host " + std::to_string(i + 1) + " of " + std::to_string(hosts.size()) + ": " +
+                outcome.detail;
+    if (hosts_left == 1 || outcome.cause == FailureCause::kServerRefused) {
+      outcome.detail = std::move(failures);
+      return outcome;
+    }
+    failures += "; ";
+  }
+  return {};  // not reached: the last host returns
+}
+
+Outcome Connection::connect_to(const HostChoice& host, Clock::time_point deadline) {
+  // Only libpq's own defaults, the service file and the PG* variables decide where to connect;
+  // `host` only picks one of the hosts that they list.
+  std::vector<const char*> keywords = {"fallback_application_name"};
+  std::vector<const char*> values = {"rlz630"};
+  for (std::size_t i = 0; i < host.keywords.size(); ++i) {
+    keywords.push_back(host.keywords[i].c_str());
+    values.push_back(host.values[i].c_str());
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
   lost_because_.clear();
-  connection_.reset(libpq().PQconnectStartParams(keywords, values, 0));
+  connection_.reset(libpq().PQconnectStartParams(keywords.data(), values.data(), 0));
   if (!connection_) return {FileStatus::kIoError, "out of memory for a server connection"};
-  begin_round_trip();
+  begin_round_trip(deadline);
   PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
   while (libpq().PQstatus(connection_.get()) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
          polling != PGRES_POLLING_FAILED &&
@@ -127,7 +156,7 @@ Result Connection::run(const char* sql, std::initializer_list<std::span<const ch
   return std::move(answers().front());
 }
 
-bool Connection::send(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+bool Connection::send(const char* sql, std::span<const std::span<const char>> parameters) {
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats(parameters.size(), 1);
@@ -144,7 +173,14 @@ bool Connection::send(const char* sql, std::initializer_list<std::span<const cha
                                    lengths.data(), formats.data(), 1) == 1;
 }
 
-void Connection::begin_round_trip() { deadline_ = Clock::now() + lang::server_round_trip_bound(); }
+void Connection::begin_round_trip() {
+  begin_round_trip(Clock::now() + lang::server_round_trip_bound());
+}
+
+void Connection::begin_round_trip(Clock::time_point deadline) {
+  deadline_ = deadline;
+  allowed_ = std::chrono::ceil<std::chrono::seconds>(deadline - Clock::now());
+}
 
 void Connection::end_round_trip() { noticed_.reset(); }
 
@@ -154,8 +190,7 @@ bool Connection::wait_for(short events) {
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
     if (left.count() <= 0) {
-      const auto bound = std::chrono::ceil<std::chrono::seconds>(lang::server_round_trip_bound());
-      drop("the server did not answer within " + std::to_string(bound.count()) + " s");
+      drop("the server did not answer within " + std::to_string(allowed_.count()) + " s");
       return false;
     }
     pollfd ready{socket, events, 0};
@@ -203,6 +238,10 @@ bool Connection::may_queue() {
 }
 
 void Connection::queue(const char* sql, std::initializer_list<std::span<const char>> parameters) {
+  queue(sql, std::span(parameters.begin(), parameters.size()));
+}
+
+void Connection::queue(const char* sql, std::span<const std::span<const char>> parameters) {
   if (may_queue()) unsent_ = !send(sql, parameters);
 }
 

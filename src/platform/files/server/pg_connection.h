@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/file_status.h"
+#include "platform/files/server/host_list.h"
 #include "platform/files/server/libpq.h"
 #include "platform/lang/server_wait.h"
 
@@ -52,6 +53,7 @@ class Connection {
   // null one for each statement that got none because the connection was lost. After a failed
   // statement the server answers the rest without running them.
   void queue(const char* sql, std::initializer_list<std::span<const char>> parameters = {});
+  void queue(const char* sql, std::span<const std::span<const char>> parameters);
   std::vector<Result> answers();
 
   // Has the server plan the statements once, in one round trip: from then on run() and queue()
@@ -62,8 +64,13 @@ class Connection {
   [[nodiscard]] Outcome failure(const PGresult* result) const;
 
  private:
-  // The round trip that begins now ends at the latest by the bound from now.
+  using Clock = std::chrono::steady_clock;
+
+  // One host of several, or libpq's own choice when `host` names none, by `deadline`.
+  Outcome connect_to(const HostChoice& host, Clock::time_point deadline);
+  // The round trip that begins now ends at the latest by the bound from now, or by `deadline`.
   void begin_round_trip();
+  void begin_round_trip(Clock::time_point deadline);
   void end_round_trip();
   // Waits until the connection's socket is ready for `events`; false, the connection dropped,
   // when the round trip's time is up first.
@@ -74,13 +81,14 @@ class Connection {
   Result next_result();
   void drop(std::string why);
 
-  bool send(const char* sql, std::initializer_list<std::span<const char>> parameters);
+  bool send(const char* sql, std::span<const std::span<const char>> parameters);
   // Counts one more statement queued; false when it must not be sent.
   bool may_queue();
   int queued_ = 0;       // statements queued and not answered yet
   bool unsent_ = false;  // one of them could not be sent
   std::map<std::string, std::string, std::less<>> prepared_;  // by statement, its name
-  std::chrono::steady_clock::time_point deadline_;            // of the round trip under way
+  Clock::time_point deadline_;                                // of the round trip under way
+  std::chrono::seconds allowed_{};                            // from its start to its deadline
   std::optional<lang::NoticedWait> noticed_;  // of the round trip under way, once it lasts
   std::string lost_because_;                  // why we dropped the connection
 

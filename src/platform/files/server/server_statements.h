@@ -13,18 +13,60 @@ namespace rlz::files::server::statements {
 // most the bound, as on a local file.
 constexpr const char* kBeginWritingSql = "BEGIN ISOLATION LEVEL SERIALIZABLE";
 constexpr const char* kBeginReadingSql = "BEGIN ISOLATION LEVEL SERIALIZABLE READ ONLY";
+constexpr const char* kCommitSql = "COMMIT";
 constexpr const char* kLockBoundSql = "SET lock_timeout = 1500";
 
 // By StartRelation: the nearest key on the relation's side, that side's nearest first.
+#define RLZ_FIND(where, order) \
+  "SELECT key, record FROM rlz630_records WHERE file = $1 AND key " where " $2" order
+#define RLZ_FIND_EQUAL RLZ_FIND("=", "")
+#define RLZ_FIND_GREATER RLZ_FIND(">", " ORDER BY key LIMIT 1")
+#define RLZ_FIND_NOT_LESS RLZ_FIND(">=", " ORDER BY key LIMIT 1")
+#define RLZ_FIND_LESS RLZ_FIND("<", " ORDER BY key DESC LIMIT 1")
+#define RLZ_FIND_NOT_GREATER RLZ_FIND("<=", " ORDER BY key DESC LIMIT 1")
 constexpr std::array<const char*, 5> kFindSql = {
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key = $2",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key > $2 ORDER BY key LIMIT 1",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key >= $2 ORDER BY key LIMIT 1",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key < $2"
-    " ORDER BY key DESC LIMIT 1",
-    "SELECT key, record FROM rlz630_records WHERE file = $1 AND key <= $2"
-    " ORDER BY key DESC LIMIT 1",
-};
+    RLZ_FIND_EQUAL, RLZ_FIND_GREATER, RLZ_FIND_NOT_LESS, RLZ_FIND_LESS, RLZ_FIND_NOT_GREATER};
+
+// A file's keys from $2 on, in the byte order that its records are read in, $3 (int4) at most.
+#define RLZ_KEYS_FROM \
+  "SELECT key FROM rlz630_records WHERE file = $1 AND key >= $2 ORDER BY key LIMIT $3::int4"
+constexpr const char* kKeysFromSql = RLZ_KEYS_FROM;
+
+// An event whose first statement is a read sends it alone in a transaction of its own, with its
+// COMMIT, so that a look-up costs one round trip. When the event goes on, its transaction reads
+// the same again first and fails unless it finds what the lone read found: the whole event is
+// then as if read in that transaction. What was found goes as one bytea, each field of each row
+// as its length (4 bytes) and its bytes, in the order of the read's answer. The failure's text is
+// built from what was read, so the server cannot fold it away before it has read.
+#define RLZ_IMAGE(field) "int4send(length(" field ")) || " field
+#define RLZ_UNCHANGED(read_now, found_then)                                                \
+  "SELECT CASE WHEN found = " found_then                                                   \
+  "::bytea THEN NULL ELSE CAST(left(found::text, 0) ||"                                    \
+  " 'what the event read has changed since' AS date) END FROM (SELECT coalesce((" read_now \
+  "), ''::bytea) AS found) AS now"
+#define RLZ_FOUND_UNCHANGED(find)                                                                  \
+  RLZ_UNCHANGED("SELECT " RLZ_IMAGE("key") " || " RLZ_IMAGE("record") " FROM (" find ") AS found", \
+                "$3")
+constexpr std::array<const char*, 5> kFoundUnchangedSql = {
+    RLZ_FOUND_UNCHANGED(RLZ_FIND_EQUAL), RLZ_FOUND_UNCHANGED(RLZ_FIND_GREATER),
+    RLZ_FOUND_UNCHANGED(RLZ_FIND_NOT_LESS), RLZ_FOUND_UNCHANGED(RLZ_FIND_LESS),
+    RLZ_FOUND_UNCHANGED(RLZ_FIND_NOT_GREATER)};
+constexpr const char* kKeysUnchangedSql = RLZ_UNCHANGED(
+    "SELECT string_agg(" RLZ_IMAGE("key") ", ''::bytea ORDER BY key) FROM (" RLZ_KEYS_FROM
+                                          ") AS found",
+    "$4");
+constexpr const char* kChangedSinceReadState = "22007";  // what the check fails with
+#undef RLZ_FOUND_UNCHANGED
+#undef RLZ_UNCHANGED
+#undef RLZ_IMAGE
+#undef RLZ_KEYS_FROM
+#undef RLZ_FIND_NOT_GREATER
+#undef RLZ_FIND_LESS
+#undef RLZ_FIND_NOT_LESS
+#undef RLZ_FIND_GREATER
+#undef RLZ_FIND_EQUAL
+#undef RLZ_FIND
+
 // What the workstation says it is, for the history lines that the server writes for the event's
 // changes: set for the event's transaction alone.
 constexpr const char* kClaimSql =
@@ -58,9 +100,5 @@ constexpr const char* kEraseSql =
     "WITH done AS (DELETE FROM rlz630_records WHERE file = $1 AND key = $2 RETURNING "
     "1)" RLZ_CHECKED_COUNT("1");
 #undef RLZ_CHECKED_COUNT
-
-// A file's keys from $2 on, in the byte order that its records are read in, $3 (int4) at most.
-constexpr const char* kKeysFromSql =
-    "SELECT key FROM rlz630_records WHERE file = $1 AND key >= $2 ORDER BY key LIMIT $3::int4";
 
 }  // namespace rlz::files::server::statements

@@ -36,11 +36,55 @@ constexpr ChangeRule kInsert{false, FileStatus::kDuplicateKey, true};
 constexpr ChangeRule kUpdate{true, FileStatus::kNoRecord, true};
 constexpr ChangeRule kErase{true, FileStatus::kNoRecord, false};
 
-// The statements an event may send, those that only read first.
-constexpr std::array<const char*, 10> kEventStatements = {
-    kFindSql[0],  kFindSql[1], kFindSql[2], kFindSql[3], kFindSql[4],
-    kKeysFromSql, kClaimSql,   kInsertSql,  kUpdateSql,  kEraseSql};
-constexpr std::size_t kReadingStatements = 6;
+// The statements an event may send: those that only read first (the reads, then the checks that
+// a read is unchanged), then the changes.
+constexpr std::array<const char*, 16> kEventStatements = {kFindSql[0],
+                                                          kFindSql[1],
+                                                          kFindSql[2],
+                                                          kFindSql[3],
+                                                          kFindSql[4],
+                                                          kKeysFromSql,
+                                                          kFoundUnchangedSql[0],
+                                                          kFoundUnchangedSql[1],
+                                                          kFoundUnchangedSql[2],
+                                                          kFoundUnchangedSql[3],
+                                                          kFoundUnchangedSql[4],
+                                                          kKeysUnchangedSql,
+                                                          kClaimSql,
+                                                          kInsertSql,
+                                                          kUpdateSql,
+                                                          kEraseSql};
+constexpr std::size_t kReadingStatements = 12;
+
+// The check that a read's answer is still the same, for the statement of that read.
+const char* unchanged_check_for(const char* read) {
+  for (std::size_t i = 0; i < kFindSql.size(); ++i) {
+    if (read == kFindSql[i]) return kFoundUnchangedSql[i];
+  }
+  return kKeysUnchangedSql;
+}
+
+// An answer as the check of its read builds it on the server: each field of each row as its
+// length and its bytes.
+std::string image_of(const PGresult* answer) {
+  std::string image;
+  for (int row = 0; row < libpq().PQntuples(answer); ++row) {
+    for (int column = 0; column < libpq().PQnfields(answer); ++column) {
+      const auto value = server::field(answer, row, column);
+      const std::array<char, 4> length =
+          server::binary_word(static_cast<std::uint32_t>(value.size()));
+      image.append(length.data(), length.size()).append(value.data(), value.size());
+    }
+  }
+  return image;
+}
+
+// The event's first read, sent alone and committed, and what it found: the check that the
+// event's transaction sends first if the event goes on.
+struct ReadAlone {
+  const char* check;
+  std::vector<std::string> values;  // the read's own, then what it found
+};
 
 // How many of the file's keys an event learns at a time: bulk creation's codes in a master of
 // 10,000 in one round trip.
@@ -59,6 +103,14 @@ class ServerStore final : public RecordStore {
 
   Outcome find(StartRelation relation, std::span<const char> key, std::vector<char>& found_key,
                std::vector<char>& found_record) override {
+    // A record that the event found and has not changed is the same in the event's snapshot:
+    // a browse step that shows the record it stepped to asks the server once.
+    if (const std::string* known = keys_.record(key);
+        known != nullptr && relation == StartRelation::kEqual && refusal_.ok()) {
+      found_key.assign(key.begin(), key.end());
+      found_record.assign(known->begin(), known->end());
+      return {};
+    }
     Result found;
     const Outcome outcome = ask(kFindSql[static_cast<std::size_t>(relation)], {name_, key}, found);
     if (!outcome.ok()) return outcome;
@@ -68,7 +120,7 @@ class ServerStore final : public RecordStore {
     }
     const auto record = server::field(found.get(), 0, 1);
     const auto stored_key = server::field(found.get(), 0, 0);
-    keys_.learn(stored_key, true);
+    keys_.learn_record(stored_key, record);
     found_key.assign(stored_key.begin(), stored_key.end());
     found_record.assign(record.begin(), record.end());
     return {};
@@ -106,22 +158,14 @@ class ServerStore final : public RecordStore {
   // count than the one its status was told from without failing.
   Outcome end_event() override {
     keys_.forget();
-    Outcome outcome = std::exchange(refusal_, {});
-    if (!in_event_) return {};
+    // A refusal was reported when it came.
+    const bool refused = !std::exchange(refusal_, {}).ok();
     const bool changed = std::exchange(changed_, false);
-    if (outcome.ok()) {
-      queue("COMMIT", {});
-      in_event_ = false;
-      Result committed;
-      outcome = take_answers(committed, true);
-      // An event that changed nothing lost nothing with its end: the next connects again.
-      if (outcome.ok() || !changed) outcome = {};
-    } else {
-      in_event_ = false;
-      outcome = {};  // the refusal was reported when it came
-    }
-    // Nothing of a refused event may stay; a lost connection took its transaction with it. An
-    // event that changed nothing has no failed change to tell of.
+    Outcome outcome = (in_event_ || changed) && !refused ? commit(changed) : Outcome{};
+    in_event_ = false;
+    read_alone_.reset();
+    // Nothing of a refused event may stay, nor of a read that failed alone; a lost connection
+    // took its transaction with it. An event that changed nothing has no failed change to tell of.
     if (!connection_.is_lost() && connection_.transaction_status() != PQTRANS_IDLE) {
       const Result rolled_back = connection_.run("ROLLBACK");
       if (!succeeded(rolled_back.get()) && outcome.ok() && changed) {
@@ -132,6 +176,14 @@ class ServerStore final : public RecordStore {
   }
 
  private:
+  Outcome commit(bool changed) {
+    queue(kCommitSql, {});
+    Result committed;
+    const Outcome outcome = take_answers(committed, true);
+    // An event that changed nothing lost nothing with its end: the next connects again.
+    return changed ? outcome : Outcome{};
+  }
+
   Outcome connect() {
     Outcome outcome = connection_.connect();
     if (!outcome.ok()) return outcome;
@@ -173,6 +225,11 @@ class ServerStore final : public RecordStore {
     in_event_ = true;  // from here on, end_event() ends whatever the server began
     claimed_ = false;
     connection_.queue(mode_ == OpenMode::kInput ? kBeginReadingSql : kBeginWritingSql);
+    if (read_alone_) {
+      const std::vector<std::span<const char>> values(read_alone_->values.begin(),
+                                                      read_alone_->values.end());
+      connection_.queue(read_alone_->check, values);
+    }
   }
 
   void claim() {
@@ -210,7 +267,8 @@ class ServerStore final : public RecordStore {
   }
 
   // A change that the server did not make as asked was refused by the server's own rules (a
-  // policy, a trigger), not by a fault.
+  // policy, a trigger), not by a fault; a read found changed since the event's first is told as
+  // a serialization failure is.
   Outcome failure_of(const PGresult* answer) const {
     Outcome outcome = connection_.failure(answer);
     if (outcome.detail.starts_with(kCountCheckState)) {
@@ -219,29 +277,55 @@ class ServerStore final : public RecordStore {
       outcome.detail =
           "the server did not make a change as asked, so nothing was stored: " + outcome.detail;
     }
+    if (outcome.detail.starts_with(kChangedSinceReadState)) {
+      outcome.status = FileStatus::kLocked;
+      outcome.cause = lang::FailureCause::kChangedSinceRead;
+      outcome.detail = "another workstation changed what the event read before its change: " +
+                       outcome.detail;
+    }
     return outcome;
   }
 
   // Runs a statement and the changes queued before it in one round trip, its answer to
-  // `answer`. A connection found lost at the event's first (the server restarted since the last
-  // event) is made again once: nothing of the event has happened yet. A server that did not
-  // answer in time is not asked again within the event.
+  // `answer`. The event's first statement is a read, sent alone (see read_alone()). A connection
+  // found lost at the event's first (the server restarted since the last event) is made again
+  // once: nothing of the event has happened yet. A server that did not answer in time is not
+  // asked again within the event.
   Outcome ask(const char* sql, std::initializer_list<std::span<const char>> parameters,
               Result& answer) {
     if (!refusal_.ok()) return refusal_;
-    const bool first = !in_event_;
-    if (first && connection_.is_lost()) refusal_ = reconnect();
-    if (!refusal_.ok()) return refusal_;
-    queue(sql, parameters);
-    refusal_ = take_answers(answer);
-    if (first && !refusal_.ok() && connection_.is_lost() && !connection_.gave_up_waiting()) {
-      refusal_ = reconnect();
-      if (!refusal_.ok()) return refusal_;
-      in_event_ = false;
+    if (in_event_ || read_alone_) {
       queue(sql, parameters);
-      refusal_ = take_answers(answer);
+      return refusal_ = take_answers(answer);
+    }
+    if (connection_.is_lost()) refusal_ = reconnect();
+    if (refusal_.ok()) refusal_ = read_alone(sql, parameters, answer);
+    if (!refusal_.ok() && connection_.is_lost() && !connection_.gave_up_waiting()) {
+      refusal_ = reconnect();
+      if (refusal_.ok()) refusal_ = read_alone(sql, parameters, answer);
     }
     return refusal_;
+  }
+
+  // A read in a transaction of its own, committed in the same round trip: an event that reads
+  // once and changes nothing, a look-up or a browse step, waits for nothing more. Should the
+  // event go on, its transaction first checks that the read would find the same (begin()).
+  Outcome read_alone(const char* sql, std::initializer_list<std::span<const char>> parameters,
+                     Result& answer) {
+    connection_.queue(kBeginReadingSql);
+    connection_.queue(sql, parameters);
+    connection_.queue(kCommitSql);
+    std::vector<Result> answers = connection_.answers();
+    for (const Result& each : answers) {
+      if (!succeeded(each.get())) return failure_of(each.get());
+    }
+    answer = std::move(answers[1]);
+    read_alone_ = ReadAlone{unchanged_check_for(sql), {}};
+    for (const auto parameter : parameters) {
+      read_alone_->values.emplace_back(parameter.begin(), parameter.end());
+    }
+    read_alone_->values.push_back(image_of(answer.get()));
+    return {};
   }
 
   // A change's status comes from what the event knows of the file's keys, learning a run of
@@ -282,11 +366,12 @@ class ServerStore final : public RecordStore {
   OpenMode mode_;
   Connection connection_;
   server::EventKeys keys_;
-  server::InsertBatch inserts_;  // records added and not yet queued
-  Outcome refusal_;              // why the rest of the event is refused
-  bool in_event_ = false;
-  bool changed_ = false;  // the event asked the server for a change
-  bool claimed_ = false;  // the event said what the workstation is
+  server::InsertBatch inserts_;          // records added and not yet queued
+  Outcome refusal_;                      // why the rest of the event is refused
+  std::optional<ReadAlone> read_alone_;  // the event's first read, when it went alone
+  bool in_event_ = false;                // the event's transaction is begun
+  bool changed_ = false;                 // the event asked the server for a change
+  bool claimed_ = false;                 // the event said what the workstation is
 };
 
 }  // namespace
