@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/master_location.h"
 #include "platform/forms/qt/operator_language.h"
 #include "platform/forms/qt/qt_forms_runtime.h"
 #include "platform/forms/qt/runtime_message_box.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
 
   rlz::forms::QtFormsRuntime forms(rlz::shell::rlz630_application(), &RLZ630);
   rlz::procedures::Program program(runtime, forms);
+  // The window's first open is its master's, for input and output: begun now, the master's checks
+  // run on the other core while the toolkit starts and the form is built.
+  program.master.zr_f.open_ahead(rlz::files::OpenMode::kInputOutput,
+                                 rlz::data::located_master_name(runtime));
   rlz::shell::ProgramBinding binding(program);
   const int result = forms.start_application(argc, argv);
 

@@ -9,7 +9,7 @@
 #include "platform/lang/text_field.h"
 #include "tool/commands.h"
 #include "tool/exit_status.h"
-#include "tool/master_location.h"
+#include "data/master_location.h"
 #include "tool/menu_workdir.h"
 #include "tool/messages.h"
 #include "tool/process_guards.h"
@@ -55,7 +55,7 @@ int usage_error(std::string_view fault, std::string_view help_hint) {
 std::optional<std::string> master_name(const std::optional<std::string>& given,
                                        rlz::lang::Runtime& runtime) {
   if (given) return given;
-  std::string located = located_master_name(runtime);
+  std::string located = rlz::data::located_master_name(runtime);
   if (rlz::lang::is_all_spaces(located)) {
     say_error("KKPATH.SET のデータディレクトリが長すぎて、マスタのパスを作れません。",
               "KKPATH.SET を直すか、--master PATH でマスタを指定してください。");

@@ -52,7 +52,9 @@ Condition IndexedFile::open(OpenMode mode, std::string_view name_item, OnFailure
     return complete(status_, {FileStatus::kAlreadyOpen, "already open"}, on_failure, "OPEN", path_);
   }
   std::string path;
-  OpenedStore opened = open_record_store(name_item, mode, layout_, path);
+  std::unique_ptr<RecordStore> opened_ahead = ahead_.take(name_item, mode, path);
+  OpenedStore opened = opened_ahead ? OpenedStore{{}, std::move(opened_ahead)}
+                                    : open_record_store(name_item, mode, layout_, path);
   if (opened.outcome.ok()) {
     store_ = std::move(opened.store);
     mode_ = mode;
@@ -60,6 +62,10 @@ Condition IndexedFile::open(OpenMode mode, std::string_view name_item, OnFailure
     position_ = {};
   }
   return complete(status_, opened.outcome, on_failure, "OPEN", path);
+}
+
+void IndexedFile::open_ahead(OpenMode mode, std::string_view name_item) {
+  ahead_.begin(name_item, mode, layout_);
 }
 
 Condition IndexedFile::close(OnFailure on_failure) {

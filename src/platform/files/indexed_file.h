@@ -9,6 +9,7 @@
 
 #include "platform/files/file_status.h"
 #include "platform/files/file_types.h"
+#include "platform/files/opening_ahead.h"
 #include "platform/files/record_store.h"
 #include "platform/lang/runtime.h"
 
@@ -33,6 +34,10 @@ class IndexedFile final : public lang::RuntimeFile {
   Condition open(OpenMode mode, std::string_view name_item,
                  OnFailure on_failure = OnFailure::kDefaultHandling);
   Condition close(OnFailure on_failure = OnFailure::kDefaultHandling);
+  // Begins the open that open(mode, name_item) will ask for on a thread of its own; that open
+  // then takes what it found when it succeeded, and opens as usual otherwise. Nothing in the
+  // program's items changes before open() is called.
+  void open_ahead(OpenMode mode, std::string_view name_item);
 
   Condition read_key(OnFailure on_failure = OnFailure::kDefaultHandling);
   Condition start(StartRelation relation, OnFailure on_failure = OnFailure::kDefaultHandling);
@@ -85,6 +90,7 @@ class IndexedFile final : public lang::RuntimeFile {
   std::span<char> record_area_;
   StatusItem status_;
   std::unique_ptr<RecordStore> store_;
+  OpeningAhead ahead_;
   OpenMode mode_ = OpenMode::kInput;
   std::string path_;  // as the messages name the file; empty while it is not open
   std::vector<char> found_key_;

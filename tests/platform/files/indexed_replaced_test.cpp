@@ -97,6 +97,43 @@ INSTANTIATE_TEST_SUITE_P(Changes, MasterChangedBehindTheBack, ::testing::ValuesI
                            return std::string(info.param.name);
                          });
 
+// Changed while its open, begun ahead, is under way or done, and before the program asks for it:
+// whichever file the open found, a change is either refused with 95 and nothing written, or
+// told as stored and found in the file that lies under the name.
+TEST_P(MasterChangedBehindTheBack, WhileItsOpenRunsAheadNoStoredChangeIsLost) {
+  test_support::TempDir dir;
+  const std::string path = dir.file("S0000ZR.DAT");
+  const std::string backup = dir.file("backup.DAT");
+  make_master(path, {"0100"});
+  make_master(backup, {"0700"});
+  std::optional<std::string> left;
+  Condition written = Condition::kNone;
+  {
+    Master master;
+    master.file.open_ahead(OpenMode::kInputOutput, path);
+    GetParam().act(path, backup);
+    left = file_bytes(path);
+    if (master.file.open(OpenMode::kInputOutput, path, OnFailure::kReturn) != Condition::kNone) {
+      EXPECT_EQ(master.status_text(), "35") << "only a master removed may fail to open";
+      return;
+    }
+    master.put("0300");
+    written = master.file.write(OnFailure::kReturn);
+    if (written != Condition::kNone) {
+      EXPECT_EQ(master.status_text(), "95");
+    }
+    master.file.end_event();
+  }
+  if (written != Condition::kNone) {
+    EXPECT_TRUE(file_bytes(path) == left) << "nothing went into what now lies under the name";
+    return;
+  }
+  Master reader;
+  ASSERT_EQ(reader.file.open(OpenMode::kInput, path), Condition::kNone);
+  reader.put("0300");
+  EXPECT_EQ(reader.file.read_key(), Condition::kNone) << "the change told as stored is there";
+}
+
 // With its index removed, a program that opens the master next makes a new index that the
 // first program does not share: its changes would be lost to the first and the first's to it.
 TEST(MasterIndexRemoved, ASecondProgramsChangeIsKeptAndTheFirstIsRefused) {

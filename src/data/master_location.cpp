@@ -1,4 +1,4 @@
-#include "tool/master_location.h"
+#include "data/master_location.h"
 
 #include <array>
 
@@ -6,7 +6,7 @@
 #include "platform/lang/activation.h"
 #include "platform/lang/text_field.h"
 
-namespace rlz::tool {
+namespace rlz::data {
 namespace {
 
 // The common work area as the window binds it; its first byte selects the record manager.
@@ -28,4 +28,4 @@ std::string located_master_name(lang::Runtime& runtime) {
   return std::string(lang::as_text(zr_fname));
 }
 
-}  // namespace rlz::tool
+}  // namespace rlz::data
