@@ -39,12 +39,16 @@ int main(int argc, char** argv) {
 
   rlz::forms::QtFormsRuntime forms(rlz::shell::rlz630_application(), &RLZ630);
   rlz::procedures::Program program(runtime, forms);
-  // The window's first open is its master's, for input and output: begun now, the master's checks
-  // run on the other core while the toolkit starts and the form is built.
-  program.master.zr_f.open_ahead(rlz::files::OpenMode::kInputOutput,
-                                 rlz::data::located_master_name(runtime));
   rlz::shell::ProgramBinding binding(program);
-  const int result = forms.start_application(argc, argv);
+  const int result = forms.start_application(argc, argv, [&runtime, &program] {
+    // The window's first open is its master's, for input and output, and where there is none it
+    // creates an empty one. Begun here, that runs on the other core while the form is being
+    // built; begun before the toolkit has met the display server, it would leave that server
+    // one core fewer.
+    program.master.zr_f.open_ahead(rlz::files::OpenMode::kInputOutput,
+                                   rlz::data::located_master_name(runtime),
+                                   rlz::files::IfMissing::kCreate);
+  });
 
   // Closes what the program left open, e.g. when the window was closed by its title bar.
   runtime.stop();

@@ -64,8 +64,8 @@ Condition IndexedFile::open(OpenMode mode, std::string_view name_item, OnFailure
   return complete(status_, opened.outcome, on_failure, "OPEN", path);
 }
 
-void IndexedFile::open_ahead(OpenMode mode, std::string_view name_item) {
-  ahead_.begin(name_item, mode, layout_);
+void IndexedFile::open_ahead(OpenMode mode, std::string_view name_item, IfMissing if_missing) {
+  ahead_.begin(name_item, mode, layout_, if_missing);
 }
 
 Condition IndexedFile::close(OnFailure on_failure) {

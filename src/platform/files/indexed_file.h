@@ -37,7 +37,8 @@ class IndexedFile final : public lang::RuntimeFile {
   // Begins the open that open(mode, name_item) will ask for on a thread of its own; that open
   // then takes what it found when it succeeded, and opens as usual otherwise. Nothing in the
   // program's items changes before open() is called.
-  void open_ahead(OpenMode mode, std::string_view name_item);
+  void open_ahead(OpenMode mode, std::string_view name_item,
+                  IfMissing if_missing = IfMissing::kFail);
 
   Condition read_key(OnFailure on_failure = OnFailure::kDefaultHandling);
   Condition start(StartRelation relation, OnFailure on_failure = OnFailure::kDefaultHandling);

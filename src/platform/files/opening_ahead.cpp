@@ -7,16 +7,28 @@
 
 namespace rlz::files {
 
-void OpeningAhead::begin(std::string_view name_item, OpenMode mode, const RecordLayout& layout) {
+OpeningAhead::Opened OpeningAhead::open(const std::string& name_item, OpenMode mode,
+                                        const RecordLayout& layout, IfMissing if_missing) {
+  Opened result;
+  result.opened = open_record_store(name_item, mode, layout, result.path_for_messages);
+  if (if_missing == IfMissing::kCreate && result.opened.outcome.status == FileStatus::kNotFound) {
+    std::string path;
+    OpenedStore created = open_record_store(name_item, OpenMode::kOutput, layout, path);
+    if (!created.outcome.ok() || !created.store->end_event().ok()) return result;
+    created.store.reset();
+    result.opened = open_record_store(name_item, mode, layout, result.path_for_messages);
+  }
+  return result;
+}
+
+void OpeningAhead::begin(std::string_view name_item, OpenMode mode, const RecordLayout& layout,
+                         IfMissing if_missing) {
   opening_ = {};
   if (names_server_file(name_item)) return;
   name_item_ = name_item;
   mode_ = mode;
-  opening_ = std::async(std::launch::async, [name = name_item_, mode, layout] {
-    Opened result;
-    result.opened = open_record_store(name, mode, layout, result.path_for_messages);
-    return result;
-  });
+  opening_ = std::async(std::launch::async, &OpeningAhead::open, name_item_, mode, layout,
+                        if_missing);
 }
 
 std::unique_ptr<RecordStore> OpeningAhead::take(std::string_view name_item, OpenMode mode,

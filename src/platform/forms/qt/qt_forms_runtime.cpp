@@ -71,9 +71,11 @@ QtFormsRuntime::QtFormsRuntime(ApplicationDefinition application, EntryPoint ent
 
 QtFormsRuntime::~QtFormsRuntime() = default;
 
-int QtFormsRuntime::start_application(int argc, char** argv) {
+int QtFormsRuntime::start_application(int argc, char** argv,
+                                      const std::function<void()>& started) {
   send_qt_messages_without_waiting();
   QApplication application(argc, argv);
+  if (started) started();
   install_operator_language(application, QLocale::system());
   const BusyWait busy_wait;
   // Standard error and the log say what the operator reads, in the same words.

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,9 +34,10 @@ class QtFormsRuntime final : public FormsRuntime {
   QtFormsRuntime(const QtFormsRuntime&) = delete;
   QtFormsRuntime& operator=(const QtFormsRuntime&) = delete;
 
-  // Creates the application from what main received, opens the form and runs until it closes;
-  // answers the exit code.
-  int start_application(int argc, char** argv);
+  // Creates the application from what main received, runs `started`, then opens the form and
+  // runs until it closes; answers the exit code. `started` may begin work that goes on beside
+  // the form's building.
+  int start_application(int argc, char** argv, const std::function<void()>& started = {});
 
   // Builds the window (a QApplication must exist), registers the form as slot 0 and every
   // control as slots 1..N with the entry point, shows the form and delivers "opened", then
