@@ -60,14 +60,20 @@ const BehindTheBack kChanges[] = {
     {"IndexRemoved", remove_index},
 };
 
-class MasterChangedBehindTheBack : public ::testing::TestWithParam<BehindTheBack> {};
+// A master of one record under its name, and a backup of another beside it.
+class MasterChangedBehindTheBack : public ::testing::TestWithParam<BehindTheBack> {
+ protected:
+  MasterChangedBehindTheBack() {
+    make_master(path, {"0100"});
+    make_master(backup, {"0700"});
+  }
 
-TEST_P(MasterChangedBehindTheBack, TheNextEventIsRefusedWith95AndWritesNothing) {
   test_support::TempDir dir;
   const std::string path = dir.file("S0000ZR.DAT");
   const std::string backup = dir.file("backup.DAT");
-  make_master(path, {"0100"});
-  make_master(backup, {"0700"});
+};
+
+TEST_P(MasterChangedBehindTheBack, TheNextEventIsRefusedWith95AndWritesNothing) {
   std::optional<std::string> left;
   {
     Master master;
@@ -101,11 +107,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, MasterChangedBehindTheBack, ::testing::ValuesI
 // whichever file the open found, a change is either refused with 95 and nothing written, or
 // told as stored and found in the file that lies under the name.
 TEST_P(MasterChangedBehindTheBack, WhileItsOpenRunsAheadNoStoredChangeIsLost) {
-  test_support::TempDir dir;
-  const std::string path = dir.file("S0000ZR.DAT");
-  const std::string backup = dir.file("backup.DAT");
-  make_master(path, {"0100"});
-  make_master(backup, {"0700"});
   std::optional<std::string> left;
   Condition written = Condition::kNone;
   {
