@@ -79,7 +79,7 @@ Outcome Connection::connect() {
   // what is left of the bound, so a host that fails at once passes its share on. As libpq does,
   // a host that refuses the login ends the search: the next would be asked for the same.
   std::string failures;
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
+  for (std::size_t i = 0;; ++i) {
     const auto hosts_left = static_cast<int>(hosts.size() - i);
     Outcome outcome = connect_to(hosts[i], Clock::now() + (deadline - Clock::now()) / hosts_left);
     if (outcome.ok()) return outcome;
@@ -91,7 +91,6 @@ Outcome Connection::connect() {
     }
     failures += "; ";
   }
-  return {};  // not reached: the last host returns
 }
 
 Outcome Connection::connect_to(const HostChoice& host, Clock::time_point deadline) {
