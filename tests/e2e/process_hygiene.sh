@@ -28,12 +28,17 @@ fail() { echo "$case: $*" >&2; exit 1; }
 expect_reported_and_alive() {
   for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.1; done
   grep -q "status 39" "$log" 2>/dev/null || fail "no message in the log"
-  # A search can meet the form that closes as the box opens and end with BadWindow: look again.
+  # A search can meet the form that closes as the box opens and end with BadWindow: look again,
+  # and judge by the looks alone, as a last look on its own can meet the same.
+  local shown=false
   for _ in $(seq 100); do
-    xdotool search --name "税率マスタ保守" >/dev/null 2>&1 && break
+    if xdotool search --name "税率マスタ保守" >/dev/null 2>&1; then
+      shown=true
+      break
+    fi
     sleep 0.1
   done
-  xdotool search --name "税率マスタ保守" >/dev/null 2>&1 || fail "no box on the display"
+  $shown || fail "no box on the display"
   kill -0 "$app" 2>/dev/null || fail "the process ended"
   [ "$(tr -d '\0' < DATA/S0000ZR.DAT)" = 'a letter to the tax office, not a master' ] ||
     fail "the file under the master's name changed"
