@@ -20,7 +20,7 @@ if [ "${1:-}" != --as-operator ]; then
   # The operator may not reach the build tree: it runs copies.
   install -m 0755 "$binary" "$work/rlz630"
   install -m 0755 "$0" "$work/input_method.sh"
-  install -m 0644 "$(dirname "$0")/at_spi_names.py" "$work/"
+  install -m 0644 "$(dirname "$0")/at_spi_names.py" "$(dirname "$0")/await.sh" "$work/"
   mkdir -p "$screenshots"
   if [ "$(id -u)" = 0 ]; then
     # Other tests make accounts at the same time; useradd takes one at a time.
@@ -111,8 +111,7 @@ export DISPLAY=":$(cat "$work/display")"
 framework=
 failures=0
 fail() { echo "FAILED $framework: $case: $*" >&2; failures=$((failures + 1)); }
-# Waits up to ten seconds for a command to succeed.
-await() { local _; for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+source "$work/await.sh"
 
 start_fcitx5() {
   export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx

@@ -6,6 +6,7 @@
 # Usage: xvfb-run -a process_hygiene.sh RLZ630_BINARY
 set -euo pipefail
 binary=$(realpath "$1")
+source "$(dirname "$0")/await.sh"
 
 work=$(mktemp -d)
 cleanup() {
@@ -30,15 +31,7 @@ expect_reported_and_alive() {
   grep -q "status 39" "$log" 2>/dev/null || fail "no message in the log"
   # A search can meet the form that closes as the box opens and end with BadWindow: look again,
   # and judge by the looks alone, as a last look on its own can meet the same.
-  local shown=false
-  for _ in $(seq 100); do
-    if xdotool search --name "税率マスタ保守" >/dev/null 2>&1; then
-      shown=true
-      break
-    fi
-    sleep 0.1
-  done
-  $shown || fail "no box on the display"
+  await xdotool search --name "税率マスタ保守" || fail "no box on the display"
   kill -0 "$app" 2>/dev/null || fail "the process ended"
   [ "$(tr -d '\0' < DATA/S0000ZR.DAT)" = 'a letter to the tax office, not a master' ] ||
     fail "the file under the master's name changed"
